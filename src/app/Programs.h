@@ -1,0 +1,9 @@
+#pragma once
+#include "app/CommandLine.h"
+
+namespace bv {
+
+// Runs the mode chosen on the command line; returns the exit status.
+int RunProgram(const Options& options);
+
+}  // namespace bv

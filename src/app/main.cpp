@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BuildSettings.h"
+#include "app/CommandLine.h"
+#include "app/Programs.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bv::ParseResult parsed = bv::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "brevanto: %s\nTry 'brevanto --help'.\n", parsed.error.c_str());
+        return 2;
+    }
+    const bv::Options& o = parsed.options;
+    switch (o.mode) {
+        case bv::Mode::Help:
+            std::fputs(bv::UsageText().c_str(), stdout);
+            return 0;
+        case bv::Mode::Version:
+            std::printf("brevanto %s\n", bv::build::kVersion);
+            return 0;
+        default:
+            return bv::RunProgram(o);
+    }
+}

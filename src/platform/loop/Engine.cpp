@@ -1,0 +1,180 @@
+#include "platform/loop/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/async/Routine.h"
+#include "platform/device/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
+
+namespace bv {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+std::int64_t SecondsToNanos(double seconds) {
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    if (seconds > 9.0e9) {
+        return INT64_MAX / 4;
+    }
+    return static_cast<std::int64_t>(std::llround(seconds * 1e9));
+}
+
+std::int64_t FrameNanos(int fps) {
+    if (fps <= 0) {
+        fps = 60;
+    }
+    return (kNanosPerSecond + fps - 1) / fps;
+}
+
+Engine::Engine() {
+    _previous = gCurrent;
+    gCurrent = this;
+    Log::BindMainThread();
+    _scene = std::make_unique<Scene>();
+    _scenes = std::make_unique<SceneManager>(*_scene);
+    _tweens = std::make_unique<TweenSystem>();
+    _routines = std::make_unique<RoutineScheduler>();
+}
+
+Engine::~Engine() {
+    // Objects go first: their OnDisable/OnDestroy may still cancel tweens or
+    // stop routines, which must exist until then.
+    _scene->Clear();
+    _routines->Clear();
+    _tweens->Clear();
+    gCurrent = _previous;
+}
+
+Engine& Engine::Current() { return *gCurrent; }
+Engine* Engine::TryCurrent() { return gCurrent; }
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) {
+        _systems.push_back(system);
+    }
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
+
+void Engine::Frame(std::int64_t unscaledDeltaNanos) {
+    ClockState& c = _clock;
+    unscaledDeltaNanos = std::max<std::int64_t>(0, unscaledDeltaNanos);
+    c.unscaledDelta = unscaledDeltaNanos;
+    c.unscaledNow += unscaledDeltaNanos;
+    // A stall (window dragged, machine busy) advances game time by at most
+    // maxDelta, and the fixed steps below are capped too: no catch-up burst.
+    const std::int64_t capped = std::min(unscaledDeltaNanos, c.maxDelta);
+    c.scaledDelta = c.timeScale > 0 ? static_cast<std::int64_t>(std::llround(capped * static_cast<double>(c.timeScale))) : 0;
+    c.scaledNow += c.scaledDelta;
+    ++c.frameCount;
+
+    _input.BeginFrame();
+    Log::DrainQueued();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->OnFrameBegin();
+    }
+
+    c.fixedAccumulator = std::min(c.fixedAccumulator + c.scaledDelta, c.maxFixedPerFrame);
+    while (c.fixedAccumulator + kTimeTolerance >= c.fixedStep && c.fixedStep > 0) {
+        c.fixedAccumulator -= c.fixedStep;
+        c.inFixedStep = true;
+        _scene->RunStarts();
+        _scene->RunFixedUpdate();
+        const float dt = static_cast<float>(c.fixedStep) / kNanosPerSecond;
+        for (std::size_t i = 0; i < _systems.size(); ++i) {
+            _systems[i]->OnFixedStep(dt);
+        }
+        c.inFixedStep = false;
+    }
+    c.fixedAccumulator = std::max<std::int64_t>(0, c.fixedAccumulator);
+
+    _scene->RunStarts();
+    _scene->RunUpdate();
+    _routines->ResumeTimed(c.scaledNow, c.unscaledNow);
+    _tweens->Advance(c.scaledDelta, c.unscaledDelta, c.frameCount);
+    _scene->RunLateUpdate();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->OnRender();
+    }
+    _routines->ResumeEndOfFrame();
+    _scenes->Advance();
+    _scene->FlushDestroys();
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->OnFrameEnd();
+    }
+}
+
+void Engine::RunFor(double seconds, int fps) {
+    const std::int64_t frame = FrameNanos(fps);
+    const std::int64_t end = _clock.unscaledNow + SecondsToNanos(seconds);
+    while (_clock.unscaledNow + kTimeTolerance < end) {
+        Frame(frame);
+    }
+}
+
+// Time's static view.
+namespace {
+const ClockState* ClockOrNull() { return gCurrent ? &gCurrent->clock() : nullptr; }
+}  // namespace
+
+float Time::deltaTime() {
+    const ClockState* c = ClockOrNull();
+    if (!c) {
+        return 0;
+    }
+    return c->inFixedStep ? static_cast<float>(c->fixedStep) / kNanosPerSecond
+                          : static_cast<float>(c->scaledDelta) / kNanosPerSecond;
+}
+float Time::unscaledDeltaTime() {
+    const ClockState* c = ClockOrNull();
+    return c ? static_cast<float>(c->unscaledDelta) / kNanosPerSecond : 0;
+}
+float Time::fixedDeltaTime() {
+    const ClockState* c = ClockOrNull();
+    return c ? static_cast<float>(c->fixedStep) / kNanosPerSecond : 0.02f;
+}
+float Time::timeScale() {
+    const ClockState* c = ClockOrNull();
+    return c ? c->timeScale : 1.0f;
+}
+void Time::SetTimeScale(float scale) {
+    if (gCurrent) {
+        gCurrent->clock().timeScale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
+    }
+}
+int Time::targetFrameRate() {
+    const ClockState* c = ClockOrNull();
+    return c ? c->targetFrameRate : -1;
+}
+void Time::SetTargetFrameRate(int fps) {
+    if (gCurrent) {
+        gCurrent->clock().targetFrameRate = fps;
+    }
+}
+std::int64_t Time::frameCount() {
+    const ClockState* c = ClockOrNull();
+    return c ? c->frameCount : 0;
+}
+double Time::time() {
+    const ClockState* c = ClockOrNull();
+    return c ? static_cast<double>(c->scaledNow) / kNanosPerSecond : 0;
+}
+double Time::unscaledTime() {
+    const ClockState* c = ClockOrNull();
+    return c ? static_cast<double>(c->unscaledNow) / kNanosPerSecond : 0;
+}
+std::int64_t Time::scaledNanos() {
+    const ClockState* c = ClockOrNull();
+    return c ? c->scaledNow : 0;
+}
+std::int64_t Time::unscaledNanos() {
+    const ClockState* c = ClockOrNull();
+    return c ? c->unscaledNow : 0;
+}
+
+}  // namespace bv

@@ -1,0 +1,270 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+#include "platform/device/Log.h"
+
+namespace bv {
+
+Scene::Scene() = default;
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent, bool active) {
+    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = _objects.back().get();
+    o->_activeSelf = active;
+    if (_buildDepth > 0) {
+        o->_held = true;
+        _heldRoots.push_back(o);
+    }
+    if (parent) {
+        o->_transform._parent = parent;
+        parent->_children.push_back(&o->_transform);
+    }
+    o->RefreshHierarchy();
+    return o;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
+    if (!t) {
+        Log::Error("Instantiate called with an empty template");
+        return nullptr;
+    }
+    GameObject* root = nullptr;
+    {
+        BuildScope scope(*this);
+        root = t(*this);
+        if (root && parent) {
+            root->_transform.SetParent(parent, false);
+        }
+    }
+    return root;
+}
+
+void Scene::EndBuild() {
+    if (--_buildDepth > 0) {
+        return;
+    }
+    // Release holds first, then activate from the roots, so Awake runs after
+    // the whole tree (and every field a template set) exists.
+    std::vector<GameObject*> held;
+    held.swap(_heldRoots);
+    for (GameObject* o : held) {
+        o->_held = false;
+    }
+    for (GameObject* o : held) {
+        const Transform* p = o->_transform.parent();
+        const bool parentWasHeld = p && std::find(held.begin(), held.end(), &p->gameObject()) != held.end();
+        if (!parentWasHeld) {
+            o->RefreshHierarchy();
+        }
+    }
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || object->_destroyPending) {
+        return;
+    }
+    object->_destroyPending = true;
+    _destroyQueue.push_back(object->id());
+    for (Transform* child : object->_transform.children()) {
+        child->gameObject()._destroyPending = true;
+    }
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object) {
+        DestroyNow(object);
+    }
+}
+
+void Scene::DontDestroyOnLoad(GameObject* object) {
+    if (!object) {
+        return;
+    }
+    // Only roots can be kept; a child goes with its root, so keep the root.
+    while (object->_transform.parent()) {
+        object = &object->_transform.parent()->gameObject();
+    }
+    object->_dontDestroyOnLoad = true;
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    const ObjectId id = object->id();
+    object->_destroyPending = true;
+    // Deactivation hooks first, so nothing stays subscribed or ticking.
+    if (object->_activeInHierarchy) {
+        object->_activeSelf = false;
+        object->RefreshHierarchy();
+    }
+    if (!ObjectRegistry::Resolve(id)) {
+        return;  // a hook destroyed it already
+    }
+    while (!object->_transform._children.empty()) {
+        DestroyNow(&object->_transform._children.back()->gameObject());
+    }
+    for (auto& c : object->_components) {
+        if (c->_awoken) {
+            c->OnDestroy();
+        }
+    }
+    object->_transform.DetachFromParent();
+    for (auto& c : object->_components) {
+        if (c->_tickIndex >= 0) {
+            RemoveTicking(*c);
+        }
+        std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+    std::erase(_heldRoots, object);
+    auto it = std::find_if(_objects.begin(), _objects.end(),
+                           [object](const auto& p) { return p.get() == object; });
+    if (it != _objects.end()) {
+        std::unique_ptr<GameObject> doomed = std::move(*it);
+        _objects.erase(it);
+        doomed.reset();
+    }
+}
+
+void Scene::FlushDestroys() {
+    // Destroys queued by OnDestroy hooks are handled in the same flush.
+    for (std::size_t i = 0; i < _destroyQueue.size(); ++i) {
+        if (GameObject* o = ObjectRegistry::Resolve(_destroyQueue[i])) {
+            DestroyNow(o);
+        }
+    }
+    _destroyQueue.clear();
+    CompactTicking();
+}
+
+void Scene::UnloadNonPersistent() {
+    std::vector<ObjectId> roots;
+    for (const auto& o : _objects) {
+        if (!o->_transform.parent() && !o->_dontDestroyOnLoad) {
+            roots.push_back(o->id());
+        }
+    }
+    for (ObjectId id : roots) {
+        if (GameObject* o = ObjectRegistry::Resolve(id)) {
+            DestroyNow(o);
+        }
+    }
+    CompactTicking();
+}
+
+void Scene::Clear() {
+    while (!_objects.empty()) {
+        GameObject* root = _objects.back().get();
+        while (root->_transform.parent()) {
+            root = &root->_transform.parent()->gameObject();
+        }
+        DestroyNow(root);
+    }
+    _ticking.clear();
+    _startQueue.clear();
+    _destroyQueue.clear();
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    for (const auto& o : _objects) {
+        if (o->activeInHierarchy() && o->tag == tag) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::FindObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const {
+    for (const auto& o : _objects) {
+        if (o->activeInHierarchy() && o->tag == tag) {
+            out.push_back(o.get());
+        }
+    }
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : _objects) {
+        if (o->activeInHierarchy() && o->name == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AddTicking(Component& c) {
+    c._tickIndex = static_cast<int>(_ticking.size());
+    _ticking.push_back(&c);
+}
+
+void Scene::RemoveTicking(Component& c) {
+    if (c._tickIndex >= 0 && static_cast<std::size_t>(c._tickIndex) < _ticking.size() &&
+        _ticking[static_cast<std::size_t>(c._tickIndex)] == &c) {
+        _ticking[static_cast<std::size_t>(c._tickIndex)] = nullptr;
+        _tickingDirty = true;
+    }
+    c._tickIndex = -1;
+}
+
+void Scene::CompactTicking() {
+    if (!_tickingDirty || _iterating > 0) {
+        return;
+    }
+    std::size_t w = 0;
+    for (Component* c : _ticking) {
+        if (c) {
+            c->_tickIndex = static_cast<int>(w);
+            _ticking[w++] = c;
+        }
+    }
+    _ticking.resize(w);
+    _tickingDirty = false;
+}
+
+void Scene::QueueStart(Component& c) {
+    if (!c._startQueued) {
+        c._startQueued = true;
+        _startQueue.push_back(&c);
+    }
+}
+
+void Scene::RunStarts() {
+    // Starts may enable more components; those start in this same pass.
+    for (std::size_t i = 0; i < _startQueue.size(); ++i) {
+        Component* c = _startQueue[i];
+        if (!c) {
+            continue;
+        }
+        c->_startQueued = false;
+        if (c->_enabledCalled && !c->_started) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+    _startQueue.clear();
+}
+
+template <typename Hook>
+void Scene::RunTicking(Hook hook) {
+    ++_iterating;
+    // Components enabled during this walk get their first tick next frame.
+    const std::size_t count = _ticking.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _ticking[i];
+        if (c && c->_started) {
+            hook(*c);
+        }
+    }
+    --_iterating;
+    CompactTicking();
+}
+
+void Scene::RunFixedUpdate() {
+    RunTicking([](Component& c) { c.FixedUpdate(); });
+}
+void Scene::RunUpdate() {
+    RunTicking([](Component& c) { c.Update(); });
+}
+void Scene::RunLateUpdate() {
+    RunTicking([](Component& c) { c.LateUpdate(); });
+}
+
+}  // namespace bv

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace bv::test {
+
+// Counts calls of the global operator new in this process (the test and
+// benchmark binaries replace it; the game does not).
+std::uint64_t AllocationCount();
+
+class AllocationScope {
+public:
+    AllocationScope() : _start(AllocationCount()) {}
+    std::uint64_t count() const { return AllocationCount() - _start; }
+
+private:
+    std::uint64_t _start;
+};
+
+}  // namespace bv::test
