@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Math.h"
+#include "platform/scene/Component.h"
+
+namespace bv {
+
+// Orthographic camera looking down -z at its object's position; the world
+// x = 0 line is the screen's vertical centre line.
+class Camera : public Component {
+public:
+    float orthographicSize = 5.0f;  // half the view's height in world units
+    Color backgroundColor{0, 0, 0, 1};
+    static Camera* main();
+    static void SetMain(Camera* camera);
+    static Vec2 ScreenSize();  // pixels
+    static void SetScreenSize(Vec2 pixels);
+
+    Vec2 WorldToScreenPoint(Vec3 world) const;  // pixels, origin top-left
+    Vec3 ScreenToWorldPoint(Vec2 screen) const;
+
+protected:
+    void OnDestroy() override;
+};
+
+}  // namespace bv
