@@ -179,7 +179,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (need(i, a, v)) {
                 o.feedbackUrl = v;
             }
-        } else if (!a.empty() && a[0] == '-' && !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
+        } else if (!a.empty() && a[0] == '-' &&
+                   !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
             r.error = "unknown option '" + a + "'";
         } else {
             positional.push_back(a);
@@ -196,7 +197,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (positional.size() < 2) {
                 r.error = "level needs a level number";
             } else if (!ParseInt(positional[1], o.level)) {
-                r.error = "level needs a whole number in the 32-bit range, got '" + positional[1] + "'";
+                r.error =
+                    "level needs a whole number in the 32-bit range, got '" + positional[1] + "'";
             } else if (positional.size() > 2) {
                 r.error = "unexpected argument '" + positional[2] + "'";
             }

@@ -15,7 +15,7 @@ class Function;
 
 template <typename R, typename... Args, std::size_t Capacity>
 class Function<R(Args...), Capacity> {
-public:
+  public:
     Function() = default;
     Function(std::nullptr_t) {}
 
@@ -66,7 +66,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Ops {
         R (*invoke)(void*, Args&&...);
         void (*move)(void* dst, void* src);
@@ -81,7 +81,9 @@ private:
         Boxed(const Boxed& o) : p(new D(*o.p)) {}
         ~Boxed() { delete p; }
         template <typename... A>
-        R operator()(A&&... a) { return (*p)(std::forward<A>(a)...); }
+        R operator()(A&&... a) {
+            return (*p)(std::forward<A>(a)...);
+        }
     };
     template <typename D>
     struct OpsFor {

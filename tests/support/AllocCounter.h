@@ -8,11 +8,11 @@ namespace bv::test {
 std::uint64_t AllocationCount();
 
 class AllocationScope {
-public:
+  public:
     AllocationScope() : _start(AllocationCount()) {}
     std::uint64_t count() const { return AllocationCount() - _start; }
 
-private:
+  private:
     std::uint64_t _start;
 };
 

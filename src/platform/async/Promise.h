@@ -29,7 +29,7 @@ struct Unit {};
 // runs at once.
 template <typename T>
 class Promise {
-public:
+  public:
     Promise() : _core(std::make_shared<detail::PromiseCore<T>>()) {}
 
     bool Resolve(T value) {
@@ -87,13 +87,13 @@ public:
     const T* value() const { return _core->value ? &*_core->value : nullptr; }
     const std::string& error() const { return _core->error; }
 
-private:
+  private:
     std::shared_ptr<detail::PromiseCore<T>> _core;
 };
 
 template <>
 class Promise<void> {
-public:
+  public:
     bool Resolve() { return _inner.Resolve(detail::Unit{}); }
     bool Reject(std::string error) { return _inner.Reject(std::move(error)); }
     const Promise& Then(Function<void()> onResolved) const {
@@ -110,7 +110,7 @@ public:
     bool IsRejected() const { return _inner.IsRejected(); }
     const std::string& error() const { return _inner.error(); }
 
-private:
+  private:
     Promise<detail::Unit> _inner;
 };
 

@@ -20,7 +20,9 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     h.promise().until = Time::unscaledNanos() + SecondsToNanos(seconds);
 }
 
-bool WaitForSceneLoad::await_ready() const { return !op || op->isDone; }
+bool WaitForSceneLoad::await_ready() const {
+    return !op || op->isDone;
+}
 void WaitForSceneLoad::await_suspend(Routine::Handle h) {
     h.promise().wait = WaitKind::Condition;
     h.promise().condition = [o = op] { return o->isDone; };
@@ -46,8 +48,12 @@ void Component::StopAllRoutines() {
     }
 }
 
-RoutineScheduler::RoutineScheduler() { _entries.reserve(64); }
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::RoutineScheduler() {
+    _entries.reserve(64);
+}
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 int RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();

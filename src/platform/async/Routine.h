@@ -21,7 +21,7 @@ enum class WaitKind { None, ScaledUntil, UnscaledUntil, EndOfFrame, Condition };
 // resumed by the engine when the wait is over. It ends with its component's
 // object (deactivated or destroyed) and is then never resumed again.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         std::int64_t until = 0;
@@ -63,7 +63,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle _handle;
 };
 
@@ -84,7 +84,9 @@ struct WaitForSecondsRealtime {
 // co_await WaitForEndOfFrame{}: after this frame has rendered.
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::EndOfFrame; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::EndOfFrame;
+    }
     void await_resume() const noexcept {}
 };
 // co_await WaitUntil{predicate}: checked once a frame, in the routines phase.
@@ -119,7 +121,7 @@ struct WaitForSceneLoad {
 };
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     int Start(Component& owner, Routine routine);
@@ -130,7 +132,7 @@ public:
     void Clear();
     std::size_t liveCount() const;
 
-private:
+  private:
     struct Entry {
         int id;
         Routine::Handle handle;

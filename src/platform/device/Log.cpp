@@ -62,7 +62,9 @@ const char* LogKindName(LogKind kind) {
     return "log";
 }
 
-void Log::BindMainThread() { State().mainThread = std::this_thread::get_id(); }
+void Log::BindMainThread() {
+    State().mainThread = std::this_thread::get_id();
+}
 
 void Log::Write(LogKind kind, std::string_view message) {
     if (std::this_thread::get_id() != State().mainThread) {

@@ -15,7 +15,7 @@ const char* LogKindName(LogKind kind);
 // delivered on the main thread by Log::DrainQueued(), once a frame, so that a
 // callback never runs concurrently with game code.
 class Log {
-public:
+  public:
     using Callback = Function<void(LogKind, std::string_view)>;
 
     static void Info(std::string_view message) { Write(LogKind::Log, message); }

@@ -12,7 +12,9 @@ std::string& Storage() {
 }
 }  // namespace
 
-const std::string& Paths::PersistentDataPath() { return Storage(); }
+const std::string& Paths::PersistentDataPath() {
+    return Storage();
+}
 
 void Paths::SetPersistentDataPath(std::string path) {
     std::error_code ec;

@@ -6,7 +6,7 @@ namespace bv {
 // The shared random source. Unseeded by default (a different sequence every
 // launch); Seed() makes it reproducible, which the --seed option uses.
 class Random {
-public:
+  public:
     static void Seed(std::uint64_t seed);
     static void SeedFromEntropy();
     // Integer in [min, max); returns min when max <= min.

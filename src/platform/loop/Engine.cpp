@@ -50,8 +50,12 @@ Engine::~Engine() {
     gCurrent = _previous;
 }
 
-Engine& Engine::Current() { return *gCurrent; }
-Engine* Engine::TryCurrent() { return gCurrent; }
+Engine& Engine::Current() {
+    return *gCurrent;
+}
+Engine* Engine::TryCurrent() {
+    return gCurrent;
+}
 
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) {
@@ -59,7 +63,9 @@ void Engine::AddSystem(EngineSystem* system) {
     }
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(_systems, system);
+}
 
 void Engine::Frame(std::int64_t unscaledDeltaNanos) {
     ClockState& c = _clock;
@@ -69,7 +75,10 @@ void Engine::Frame(std::int64_t unscaledDeltaNanos) {
     // A stall (window dragged, machine busy) advances game time by at most
     // maxDelta, and the fixed steps below are capped too: no catch-up burst.
     const std::int64_t capped = std::min(unscaledDeltaNanos, c.maxDelta);
-    c.scaledDelta = c.timeScale > 0 ? static_cast<std::int64_t>(std::llround(capped * static_cast<double>(c.timeScale))) : 0;
+    c.scaledDelta =
+        c.timeScale > 0
+            ? static_cast<std::int64_t>(std::llround(capped * static_cast<double>(c.timeScale)))
+            : 0;
     c.scaledNow += c.scaledDelta;
     ++c.frameCount;
 
@@ -119,7 +128,9 @@ void Engine::RunFor(double seconds, int fps) {
 
 // Time's static view.
 namespace {
-const ClockState* ClockOrNull() { return gCurrent ? &gCurrent->clock() : nullptr; }
+const ClockState* ClockOrNull() {
+    return gCurrent ? &gCurrent->clock() : nullptr;
+}
 }  // namespace
 
 float Time::deltaTime() {

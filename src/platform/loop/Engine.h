@@ -15,9 +15,9 @@ class RoutineScheduler;
 
 // A service that takes part in the frame: physics, UI input, adverts, network.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
-    virtual void OnFrameBegin() {}           // after input, before the fixed steps
+    virtual void OnFrameBegin() {}             // after input, before the fixed steps
     virtual void OnFixedStep(float /*dt*/) {}  // after FixedUpdate, each step
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}  // after end-of-frame waits and destroys
@@ -37,7 +37,7 @@ public:
 //   8. routines waiting for the end of the frame
 //   9. deferred destroys; systems' OnFrameEnd
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -60,7 +60,7 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
-private:
+  private:
     ClockState _clock;
     Input _input;
     std::unique_ptr<Scene> _scene;

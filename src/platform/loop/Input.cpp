@@ -15,8 +15,12 @@ const std::vector<Vec2>& Input::Taps() {
     return e ? e->input().taps() : none;
 }
 
-void Input::PressKey(Key key) { _queued[static_cast<int>(key)] = true; }
-void Input::Tap(Vec2 screenPoint) { _queuedTaps.push_back(screenPoint); }
+void Input::PressKey(Key key) {
+    _queued[static_cast<int>(key)] = true;
+}
+void Input::Tap(Vec2 screenPoint) {
+    _queuedTaps.push_back(screenPoint);
+}
 
 void Input::BeginFrame() {
     for (int i = 0; i < 3; ++i) {

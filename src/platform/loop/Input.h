@@ -9,7 +9,7 @@ enum class Key { Back, Space, Zero };
 
 // Input gathered by the backend for the coming frame; consumed during it.
 class Input {
-public:
+  public:
     static bool GetKeyDown(Key key);
     // Screen points (pixels, origin top-left) tapped this frame.
     static const std::vector<Vec2>& Taps();
@@ -21,7 +21,7 @@ public:
     bool KeyDown(Key key) const { return _down[static_cast<int>(key)]; }
     const std::vector<Vec2>& taps() const { return _taps; }
 
-private:
+  private:
     bool _queued[3] = {false, false, false};
     bool _down[3] = {false, false, false};
     std::vector<Vec2> _queuedTaps;

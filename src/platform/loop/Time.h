@@ -27,7 +27,7 @@ struct ClockState {
 
 // Static view of the running engine's clock, for game code.
 class Time {
-public:
+  public:
     static float deltaTime();  // scaled; the fixed step inside FixedUpdate
     static float unscaledDeltaTime();
     static float fixedDeltaTime();

@@ -8,10 +8,18 @@ Ref<Camera> gMain;
 Vec2 gScreen{1080, 1920};
 }  // namespace
 
-Camera* Camera::main() { return gMain.Get(); }
-void Camera::SetMain(Camera* camera) { gMain = camera ? camera->RefTo(camera) : Ref<Camera>(); }
-Vec2 Camera::ScreenSize() { return gScreen; }
-void Camera::SetScreenSize(Vec2 pixels) { gScreen = pixels; }
+Camera* Camera::main() {
+    return gMain.Get();
+}
+void Camera::SetMain(Camera* camera) {
+    gMain = camera ? camera->RefTo(camera) : Ref<Camera>();
+}
+Vec2 Camera::ScreenSize() {
+    return gScreen;
+}
+void Camera::SetScreenSize(Vec2 pixels) {
+    gScreen = pixels;
+}
 
 void Camera::OnDestroy() {
     if (gMain.Get() == this) {
@@ -22,13 +30,15 @@ void Camera::OnDestroy() {
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     const Vec3 c = transform().position();
     const float pixelsPerUnit = gScreen.y / (2 * orthographicSize);
-    return {gScreen.x / 2 + (world.x - c.x) * pixelsPerUnit, gScreen.y / 2 - (world.y - c.y) * pixelsPerUnit};
+    return {gScreen.x / 2 + (world.x - c.x) * pixelsPerUnit,
+            gScreen.y / 2 - (world.y - c.y) * pixelsPerUnit};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     const Vec3 c = transform().position();
     const float unitsPerPixel = (2 * orthographicSize) / gScreen.y;
-    return {c.x + (screen.x - gScreen.x / 2) * unitsPerPixel, c.y - (screen.y - gScreen.y / 2) * unitsPerPixel, 0};
+    return {c.x + (screen.x - gScreen.x / 2) * unitsPerPixel,
+            c.y - (screen.y - gScreen.y / 2) * unitsPerPixel, 0};
 }
 
 }  // namespace bv

@@ -7,7 +7,7 @@ namespace bv {
 // Orthographic camera looking down -z at its object's position; the world
 // x = 0 line is the screen's vertical centre line.
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.0f;  // half the view's height in world units
     Color backgroundColor{0, 0, 0, 1};
     static Camera* main();
@@ -18,7 +18,7 @@ public:
     Vec2 WorldToScreenPoint(Vec3 world) const;  // pixels, origin top-left
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
 
-protected:
+  protected:
     void OnDestroy() override;
 };
 

@@ -6,7 +6,7 @@ namespace bv {
 
 // Particle effect on its object. (The CPU simulation fills this in.)
 class ParticleSystem : public Component {
-public:
+  public:
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true);
     void Clear(bool withChildren = true);
@@ -14,7 +14,7 @@ public:
     // The constant colour new particles start with.
     Color startColor{1, 1, 1, 1};
 
-private:
+  private:
     bool _playing = false;
 };
 

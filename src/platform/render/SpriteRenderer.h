@@ -8,7 +8,7 @@ namespace bv {
 // Draws a sprite at its object's transform: the sprite spans one world unit
 // per unit of scale, centred on the object.
 class SpriteRenderer : public Component {
-public:
+  public:
     Sprite sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;

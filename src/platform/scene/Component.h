@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/scene/ObjectId.h"
 
 namespace bv {
@@ -19,9 +21,9 @@ class Routine;
 //   OnDestroy    when its object is destroyed (end of frame), if it was awoken
 // A hook may activate, deactivate or destroy any object, its own included.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
-    Component() = default;
+    Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -40,8 +42,11 @@ public:
     template <typename T>
     Ref<T> RefTo(T* self) const;
     ObjectId ownerId() const;
+    // Unique for the life of the process, never reused (unlike an address):
+    // listener identity is built on it.
+    std::uint64_t instanceId() const { return _instanceId; }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -52,13 +57,14 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Collider2D;
     friend class PhysicsWorld;
 
     GameObject* _gameObject = nullptr;
+    std::uint64_t _instanceId;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -4,8 +4,17 @@
 
 namespace bv {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-ObjectId Component::ownerId() const { return _gameObject ? _gameObject->id() : ObjectId{}; }
+Component::Component() {
+    static std::uint64_t next = 1;
+    _instanceId = next++;
+}
+
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+ObjectId Component::ownerId() const {
+    return _gameObject ? _gameObject->id() : ObjectId{};
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
@@ -27,7 +36,9 @@ GameObject::GameObject(Scene& scene, std::string name_)
     _id = ObjectRegistry::Register(this);
 }
 
-GameObject::~GameObject() { ObjectRegistry::Unregister(_id); }
+GameObject::~GameObject() {
+    ObjectRegistry::Unregister(_id);
+}
 
 bool GameObject::ParentActive() const {
     const Transform* p = _transform.parent();
@@ -42,7 +53,9 @@ void GameObject::SetActive(bool active) {
     RefreshHierarchy();
 }
 
-void GameObject::OnParentChanged() { RefreshHierarchy(); }
+void GameObject::OnParentChanged() {
+    RefreshHierarchy();
+}
 
 void GameObject::EnableComponent(Component& c) {
     if (!c._awoken) {

@@ -13,7 +13,7 @@ namespace bv {
 class Scene;
 
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -85,7 +85,7 @@ public:
 
     bool CompareTag(const std::string& t) const { return tag == t; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;

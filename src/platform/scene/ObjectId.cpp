@@ -38,7 +38,8 @@ ObjectId ObjectRegistry::Register(GameObject* object) {
 
 void ObjectRegistry::Unregister(ObjectId id) {
     Registry& r = Reg();
-    if (id.index == 0 || id.index >= r.slots.size() || r.slots[id.index].generation != id.generation) {
+    if (id.index == 0 || id.index >= r.slots.size() ||
+        r.slots[id.index].generation != id.generation) {
         return;
     }
     r.slots[id.index].object = nullptr;
@@ -55,6 +56,8 @@ GameObject* ObjectRegistry::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::uint32_t ObjectRegistry::LiveCount() { return Reg().live; }
+std::uint32_t ObjectRegistry::LiveCount() {
+    return Reg().live;
+}
 
 }  // namespace bv

@@ -16,7 +16,7 @@ struct ObjectId {
 };
 
 class ObjectRegistry {
-public:
+  public:
     static ObjectId Register(GameObject* object);
     static void Unregister(ObjectId id);
     static GameObject* Resolve(ObjectId id);
@@ -27,7 +27,7 @@ public:
 // object is destroyed. Singletons keep their Instance in one of these.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(ObjectId owner, T* target) : _owner(owner), _target(target) {}
@@ -43,7 +43,7 @@ public:
         _target = nullptr;
     }
 
-private:
+  private:
     ObjectId _owner{};
     T* _target = nullptr;
 };

@@ -5,11 +5,17 @@
 
 namespace bv {
 
-inline Scene& ActiveScene() { return Engine::Current().scene(); }
+inline Scene& ActiveScene() {
+    return Engine::Current().scene();
+}
 inline GameObject* Instantiate(const Template& t, Transform* parent = nullptr) {
     return ActiveScene().Instantiate(t, parent);
 }
-inline void Destroy(GameObject* object) { ActiveScene().Destroy(object); }
-inline void DontDestroyOnLoad(GameObject* object) { ActiveScene().DontDestroyOnLoad(object); }
+inline void Destroy(GameObject* object) {
+    ActiveScene().Destroy(object);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+    ActiveScene().DontDestroyOnLoad(object);
+}
 
 }  // namespace bv

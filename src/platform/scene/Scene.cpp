@@ -7,7 +7,9 @@
 namespace bv {
 
 Scene::Scene() = default;
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent, bool active) {
     _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -54,7 +56,8 @@ void Scene::EndBuild() {
     }
     for (GameObject* o : held) {
         const Transform* p = o->_transform.parent();
-        const bool parentWasHeld = p && std::find(held.begin(), held.end(), &p->gameObject()) != held.end();
+        const bool parentWasHeld =
+            p && std::find(held.begin(), held.end(), &p->gameObject()) != held.end();
         if (!parentWasHeld) {
             o->RefreshHierarchy();
         }
@@ -113,7 +116,8 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->_tickIndex >= 0) {
             RemoveTicking(*c);
         }
-        std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
+        std::replace(_startQueue.begin(), _startQueue.end(), c.get(),
+                     static_cast<Component*>(nullptr));
     }
     std::erase(_heldRoots, object);
     auto it = std::find_if(_objects.begin(), _objects.end(),

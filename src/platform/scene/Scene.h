@@ -18,7 +18,7 @@ using Template = std::function<GameObject*(Scene&)>;
 // every GameObject; the rest of the code holds raw pointers for the length of
 // a call and Ref/ObjectId across frames.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -56,13 +56,13 @@ public:
     }
 
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Scene& s) : _scene(s) { ++_scene._buildDepth; }
         ~BuildScope() { _scene.EndBuild(); }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Scene& _scene;
     };
 
@@ -80,7 +80,7 @@ public:
     std::size_t objectCount() const { return _objects.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

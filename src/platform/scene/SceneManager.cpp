@@ -61,7 +61,8 @@ void SceneManager::Advance() {
     }
     auto op = _pending.front();
     if (--op->framesLeft > 0) {
-        op->progress = 0.9f * static_cast<float>(kAsyncLoadFrames - op->framesLeft) / kAsyncLoadFrames;
+        op->progress =
+            0.9f * static_cast<float>(kAsyncLoadFrames - op->framesLeft) / kAsyncLoadFrames;
         return;
     }
     _pending.erase(_pending.begin());

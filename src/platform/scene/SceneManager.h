@@ -20,7 +20,7 @@ struct AsyncOperation {
 // Loading one destroys every object not kept with DontDestroyOnLoad, then
 // builds the new scene; its objects wake once the whole scene exists.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     explicit SceneManager(Scene& scene) : _scene(scene) {}
 
@@ -38,7 +38,7 @@ public:
 
     static int IndexOf(const std::vector<std::string>& names, const std::string& name);
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder builder;

@@ -10,7 +10,7 @@ class GameObject;
 // Position, scale and rotation of an object relative to its parent. Only the
 // rotation about z takes part in placing children: the game is drawn in 2D.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : _gameObject(&owner) {}
 
     GameObject& gameObject() const { return *_gameObject; }
@@ -41,7 +41,7 @@ public:
     void SetAsLastSibling();
     Transform* Find(const char* childName) const;  // direct child by name
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();

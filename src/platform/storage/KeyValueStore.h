@@ -14,7 +14,7 @@ using StoredValue = std::variant<std::int32_t, std::string>;
 // fails is logged as an error and returns false, and the value stays readable
 // from memory for the rest of the run (it is never reported as saved).
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     virtual std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) = 0;
     virtual std::string GetString(const std::string& key, const std::string& fallback = "") = 0;
@@ -34,7 +34,7 @@ public:
 // The game's entry to the store in use (set by the program at start-up).
 // Without one installed, reads give the defaults and writes fail.
 class PlayerPrefs {
-public:
+  public:
     static void Install(KeyValueStore* store);
     static KeyValueStore* Installed();
     static std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0);
@@ -48,7 +48,7 @@ public:
 
 // RAII batch: BeginBatch on construction, CommitBatch on Commit() or destruction.
 class StoreBatch {
-public:
+  public:
     explicit StoreBatch(KeyValueStore* store) : _store(store) {
         if (_store) {
             _store->BeginBatch();
@@ -63,7 +63,7 @@ public:
         return s ? s->CommitBatch() : false;
     }
 
-private:
+  private:
     KeyValueStore* _store;
 };
 

@@ -24,19 +24,29 @@ TweenBuilder StartOn(TweenSystem::Kind kind, GameObject* target, float time) {
 
 // --- builder -------------------------------------------------------------
 
-#define BV_WITH_SLOT(body)                                   \
-    if (_system) {                                           \
-        if (TweenSystem::Slot* s = _system->Find(_id)) {     \
-            body;                                            \
-        }                                                    \
-    }                                                        \
+#define BV_WITH_SLOT(body)                               \
+    if (_system) {                                       \
+        if (TweenSystem::Slot* s = _system->Find(_id)) { \
+            body;                                        \
+        }                                                \
+    }                                                    \
     return *this
 
-TweenBuilder& TweenBuilder::SetEase(Ease ease) { BV_WITH_SLOT(s->ease = ease); }
-TweenBuilder& TweenBuilder::SetIgnoreTimeScale(bool ignore) { BV_WITH_SLOT(s->ignoreTimeScale = ignore); }
-TweenBuilder& TweenBuilder::SetDelay(float seconds) { BV_WITH_SLOT(s->delay = SecondsToNanos(seconds)); }
-TweenBuilder& TweenBuilder::SetOnUpdate(Function<void(float)> f) { BV_WITH_SLOT(s->onUpdate = std::move(f)); }
-TweenBuilder& TweenBuilder::SetOnComplete(Function<void()> f) { BV_WITH_SLOT(s->onComplete = std::move(f)); }
+TweenBuilder& TweenBuilder::SetEase(Ease ease) {
+    BV_WITH_SLOT(s->ease = ease);
+}
+TweenBuilder& TweenBuilder::SetIgnoreTimeScale(bool ignore) {
+    BV_WITH_SLOT(s->ignoreTimeScale = ignore);
+}
+TweenBuilder& TweenBuilder::SetDelay(float seconds) {
+    BV_WITH_SLOT(s->delay = SecondsToNanos(seconds));
+}
+TweenBuilder& TweenBuilder::SetOnUpdate(Function<void(float)> f) {
+    BV_WITH_SLOT(s->onUpdate = std::move(f));
+}
+TweenBuilder& TweenBuilder::SetOnComplete(Function<void()> f) {
+    BV_WITH_SLOT(s->onComplete = std::move(f));
+}
 TweenBuilder& TweenBuilder::SetLoopPingPong(int count) {
     BV_WITH_SLOT(s->loopsLeft = count < 0 ? -1 : std::max(0, count * 2 - 1));
 }
@@ -211,7 +221,8 @@ void TweenSystem::Apply(Slot& s, float v) {
         return;
     }
     Transform& t = target->transform();
-    const Vec3 lerped{Lerp(s.from.x, s.to.x, v), Lerp(s.from.y, s.to.y, v), Lerp(s.from.z, s.to.z, v)};
+    const Vec3 lerped{Lerp(s.from.x, s.to.x, v), Lerp(s.from.y, s.to.y, v),
+                      Lerp(s.from.z, s.to.z, v)};
     switch (s.kind) {
         case Kind::Move:
             t.SetPosition(lerped);
@@ -239,7 +250,8 @@ void TweenSystem::Apply(Slot& s, float v) {
     }
 }
 
-void TweenSystem::Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta, std::int64_t frame) {
+void TweenSystem::Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta,
+                          std::int64_t frame) {
     _frame = frame;
     // Walk by index over the tweens live at entry: callbacks may start tweens
     // (appended, first advanced next frame) or cancel any tween (id cleared).
@@ -279,7 +291,8 @@ void TweenSystem::Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta, 
         const bool finished = s->elapsed + kTimeTolerance >= s->duration;
         const float t = s->duration <= 0 || finished
                             ? 1.0f
-                            : static_cast<float>(static_cast<double>(s->elapsed) / static_cast<double>(s->duration));
+                            : static_cast<float>(static_cast<double>(s->elapsed) /
+                                                 static_cast<double>(s->duration));
         const float eased = Evaluate(s->ease, t);
         const float v = s->reversed ? 1.0f - eased : eased;
         Apply(*s, v);

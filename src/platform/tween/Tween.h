@@ -16,7 +16,7 @@ class TweenSystem;
 //   Tween::Value(owner, 0, 1, 0.25f).SetIgnoreTimeScale(true).SetOnComplete(...)
 // The handle (Id) stays valid while the tween lives and is never 0.
 class TweenBuilder {
-public:
+  public:
     TweenBuilder(TweenSystem* system, int id) : _system(system), _id(id) {}
     TweenBuilder& SetEase(Ease ease);
     TweenBuilder& SetIgnoreTimeScale(bool ignore = true);
@@ -28,7 +28,7 @@ public:
     int Id() const { return _id; }
     operator int() const { return _id; }  // NOLINT(google-explicit-constructor)
 
-private:
+  private:
     TweenSystem* _system;
     int _id;
 };
@@ -55,7 +55,7 @@ bool IsTweening(int id);
 }  // namespace Tween
 
 class TweenSystem {
-public:
+  public:
     enum class Kind { Delay, Value, Move, MoveY, MoveLocalX, MoveLocal, Scale };
     struct Slot {
         int id = 0;
@@ -84,7 +84,7 @@ public:
     void Clear();
     std::size_t liveCount() const { return _order.size(); }
 
-private:
+  private:
     void Apply(Slot& s, float eased);
     void CaptureFrom(Slot& s, GameObject* target);
     void Free(std::uint32_t slotIndex);
