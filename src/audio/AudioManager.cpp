@@ -173,19 +173,18 @@ void AudioManager::UnPause() {
     const float from = m->MusicVolume();
     // The fade runs from 0 to 1 and scales towards _mainVol as it is when
     // each update runs, so an effect ending during the fade still lifts it.
-    m->_fadeTweenId = Tween::Value(&m->gameObject(), 0, 1, kPauseFadeSeconds)
-                          .SetIgnoreTimeScale(true)
-                          .SetOnUpdate([m, from](float t) {
-                              m->SetVolume(from + (m->_mainVol - from) * t);
-                          })
-                          .SetOnComplete([m] {
-                              m->_fadeTweenId = 0;
-                              m->_musicPause = MusicPause::Playing;
-                              // Music switched off during the pause stays off.
-                              if (m->_isMusicOn && m->mainMusicAudioSource) {
-                                  m->mainMusicAudioSource->Resume();
-                              }
-                          });
+    m->_fadeTweenId =
+        Tween::Value(&m->gameObject(), 0, 1, kPauseFadeSeconds)
+            .SetIgnoreTimeScale(true)
+            .SetOnUpdate([m, from](float t) { m->SetVolume(from + (m->_mainVol - from) * t); })
+            .SetOnComplete([m] {
+                m->_fadeTweenId = 0;
+                m->_musicPause = MusicPause::Playing;
+                // Music switched off during the pause stays off.
+                if (m->_isMusicOn && m->mainMusicAudioSource) {
+                    m->mainMusicAudioSource->Resume();
+                }
+            });
 }
 
 // --- switches ------------------------------------------------------------------

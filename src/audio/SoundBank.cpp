@@ -100,8 +100,7 @@ ClipRef LevelComplete(int rate) {
     ClipBuilder b(1.5f, 1, rate);
     const std::array<int, 3> run{72, 76, 79};  // C5 E5 G5, then C6 held
     for (std::size_t i = 0; i < run.size(); ++i) {
-        b.Add(Tone(Wave::Triangle, 0.13f * static_cast<float>(i), 0.2f, Midi(run[i]), 0.5f,
-                   0.12f));
+        b.Add(Tone(Wave::Triangle, 0.13f * static_cast<float>(i), 0.2f, Midi(run[i]), 0.5f, 0.12f));
     }
     Note top = Tone(Wave::Triangle, 0.39f, 1.1f, Midi(84), 0.5f, 0.45f);
     top.vibratoHz = 5.5f;
@@ -145,17 +144,18 @@ ClipRef Music(int rate) {
         {41, {53, 57, 60, 65}},  // F
     }};
     const std::array<int, 8> pattern{0, 1, 2, 3, 2, 1, 0, 1};
-    const std::array<int, 16> melody{76, 74, 72, 74, 74, 71, 67, 71, 72, 76, 81, 79, 77, 76, 72, 74};
+    const std::array<int, 16> melody{76, 74, 72, 74, 74, 71, 67, 71,
+                                     72, 76, 81, 79, 77, 76, 72, 74};
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
         const float barStart = static_cast<float>(bar) * 4 * kBeat;
         const Chord& c = bars[bar];
         for (int half = 0; half < 2; ++half) {
-            Note bass = Tone(Wave::Triangle, barStart + half * 2 * kBeat, 2 * kBeat,
-                             Midi(c.bass), 0.32f, 0.6f);
+            Note bass = Tone(Wave::Triangle, barStart + half * 2 * kBeat, 2 * kBeat, Midi(c.bass),
+                             0.32f, 0.6f);
             bass.release = 0.05f;
             b.Add(bass);
-            b.Add(Tone(Wave::Sine, barStart + half * 2 * kBeat, 2 * kBeat, Midi(c.bass - 12),
-                       0.22f, 0.5f));
+            b.Add(Tone(Wave::Sine, barStart + half * 2 * kBeat, 2 * kBeat, Midi(c.bass - 12), 0.22f,
+                       0.5f));
         }
         for (std::size_t e = 0; e < pattern.size(); ++e) {
             Note pluck = Tone(Wave::Triangle, barStart + static_cast<float>(e) * kBeat / 2, 0.45f,

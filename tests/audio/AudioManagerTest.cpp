@@ -150,8 +150,8 @@ TEST_F(AudioManagerTest, StoredSwitchesDecideWhatIsHeard) {
         bool sfxOn, musicOn;
     };
     // Only exactly 1 reads as on.
-    const Case cases[] = {{1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false},
-                          {2, -1, false, false}};
+    const Case cases[] = {
+        {1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {2, -1, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("sfx " + std::to_string(c.sfx) + " music " + std::to_string(c.music));
         Engine caseEngine;
@@ -195,9 +195,9 @@ TEST_F(AudioManagerTest, AnEffectLowersTheMusicUntilTheLatestEffectEnds) {
     EXPECT_NEAR(EffectHeard(0.1), 1.0f, 0.02f);
     // A second effect 0.2 s after the first restarts the wait with its length.
     manager->PlaySfx(EnumSfx::Alert);
-    engine.RunFor(0.35);                          // 0.55 s after the first
+    engine.RunFor(0.35);                         // 0.55 s after the first
     EXPECT_NEAR(MusicHeard(0.1), 0.75f, 0.02f);  // still inside the second
-    engine.RunFor(0.1);                           // the second ended at 0.7 s
+    engine.RunFor(0.1);                          // the second ended at 0.7 s
     EXPECT_NEAR(MusicHeard(0.2), 1.0f, 0.02f);
     EXPECT_LT(EffectHeard(0.1), 0.01f);
 }

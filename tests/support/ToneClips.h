@@ -30,7 +30,8 @@ inline ClipRef StereoClip(float leftHz, float rightHz, float seconds, float ampl
     std::vector<float> samples(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        samples[i * 2] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * leftHz * t));
+        samples[i * 2] =
+            amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * leftHz * t));
         samples[i * 2 + 1] =
             amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * rightHz * t));
     }

@@ -24,10 +24,25 @@ double PolyBlep(double t, double dt) {
     return 0;
 }
 
+// sin(2 pi phase) for phase in [0, 1), to within 4e-6: far below what a
+// 24-bit sample can carry, and several times faster than std::sin, which
+// dominated the start-up synthesis.
+double SinTurns(double phase) {
+    double x = phase < 0.5 ? phase : phase - 1;  // [-0.5, 0.5)
+    if (x > 0.25) {
+        x = 0.5 - x;
+    } else if (x < -0.25) {
+        x = -0.5 - x;
+    }
+    const double y = kTwoPi * x;  // [-pi/2, pi/2]
+    const double y2 = y * y;
+    return y * (1 + y2 * (-1.0 / 6 + y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 / 362880))));
+}
+
 double Oscillator(Wave wave, double phase, double dt) {
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTwoPi * phase);
+            return SinTurns(phase);
         case Wave::Triangle:
             return 4 * std::abs(phase - 0.5) - 1;
         case Wave::Saw:
@@ -82,8 +97,14 @@ ClipBuilder& ClipBuilder::Add(const Note& n) {
     const double gainL = _channels == 2 ? std::cos(angle) * std::numbers::sqrt2 : 1;
     const double gainR = _channels == 2 ? std::sin(angle) * std::numbers::sqrt2 : 1;
 
-    double phase = 0, lowState = 0;
-    for (std::int64_t i = 0; i < length; ++i) {
+    // Glide and decay advance by a constant factor per sample: the same curves
+    // as exp() per sample, at a fraction of the cost.
+    const double glideStep = std::exp(glide / static_cast<double>(length));
+    const double decayStep = n.decay > 0 ? std::exp(-1.0 / (n.decay * rate)) : 1.0;
+    const double vibratoStep = n.vibratoHz / rate;
+    const double secondsPerFrame = 1.0 / rate;
+    double phase = 0, vibratoPhase = 0, lowState = 0, filterA = 0, baseHz = n.hz, decayLevel = 1;
+    for (std::int64_t i = 0; i < length; ++i, baseHz *= glideStep) {
         std::int64_t at = first + i;
         if (at >= _frames) {
             if (!_wrap) {
@@ -94,30 +115,42 @@ ClipBuilder& ClipBuilder::Add(const Note& n) {
         if (at < 0) {
             continue;
         }
-        const double t = static_cast<double>(i) / rate;
-        const double progress = static_cast<double>(i) / static_cast<double>(length);
-        double hz = n.hz * std::exp(glide * progress);
+        const double t = static_cast<double>(i) * secondsPerFrame;
+        double hz = baseHz;
         if (n.vibratoDepth > 0) {
-            hz *= 1 + n.vibratoDepth * std::sin(kTwoPi * n.vibratoHz * t);
+            hz *= 1 + n.vibratoDepth * SinTurns(vibratoPhase);
+            vibratoPhase += vibratoStep;
+            if (vibratoPhase >= 1) {
+                vibratoPhase -= 1;
+            }
         }
 
         double value;
         if (n.wave == Wave::Noise) {
-            // One-pole filter on white noise; the cut-off follows the glide.
-            const double a = 1 - std::exp(-kTwoPi * std::min(hz, rate * 0.45) / rate);
+            // One-pole filter on white noise; the cut-off follows the glide,
+            // updated every 32 samples (0.7 ms), which no ear can tell apart.
+            if (i % 32 == 0) {
+                filterA = 1 - std::exp(-kTwoPi * std::min(hz, rate * 0.45) / rate);
+            }
+            const double a = filterA;
             const double white = NextNoise();
             lowState += a * (white - lowState);
             value = n.highpass ? white - lowState : lowState;
         } else {
-            const double dt = hz / rate;
+            const double dt = std::min(hz, rate * 0.45) / rate;  // below Nyquist, so dt < 1
             value = Oscillator(n.wave, phase, dt);
             phase += dt;
-            phase -= std::floor(phase);
+            if (phase >= 1) {
+                phase -= 1;
+            }
         }
 
-        double env = t < attack ? t / attack : 1;
-        if (t >= attack && n.decay > 0) {
-            env = std::exp(-(t - attack) / n.decay);
+        double env = 1;
+        if (t < attack) {
+            env = t / attack;
+        } else {
+            env = decayLevel;
+            decayLevel *= decayStep;
         }
         const double left = n.duration - t;
         if (release > 0 && left < release) {

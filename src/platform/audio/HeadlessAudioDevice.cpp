@@ -15,8 +15,8 @@ HeadlessAudioDevice::HeadlessAudioDevice(Mixer& mixer, Engine& engine, float cap
       _engine(engine),
       _sampleRate(mixer.sampleRate()),
       _captureFrames(std::max<std::int64_t>(
-          kChunkFrames, static_cast<std::int64_t>(std::ceil(
-                            std::max(0.0f, captureSeconds) * static_cast<float>(_sampleRate))))) {
+          kChunkFrames, static_cast<std::int64_t>(std::ceil(std::max(0.0f, captureSeconds) *
+                                                            static_cast<float>(_sampleRate))))) {
     _chunk.resize(kChunkFrames * Mixer::kChannels);
     _capture.resize(static_cast<std::size_t>(_captureFrames) * Mixer::kChannels);
     _mixer.AttachDevice();

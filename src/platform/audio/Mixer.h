@@ -135,7 +135,7 @@ class Mixer {
         bool paused = false;
         bool loop = false;
         Ending ending = Ending::None;  // fading out before stopping or pausing
-        std::uint64_t position = 0;   // frames in 32.32 fixed point
+        std::uint64_t position = 0;    // frames in 32.32 fixed point
         std::uint64_t step = 0;
         float gain = 1, groupVolume = 1;
         float level = 0;  // the gain applied now, ramping towards the target
@@ -197,7 +197,7 @@ class Mixer {
     std::uint64_t _appliedSequence = 0;
 
     // Written by the audio thread, read by the game thread.
-    std::array<std::atomic<std::uint32_t>, kMaxVoices> _ended{};  // generation that ended
+    std::array<std::atomic<std::uint32_t>, kMaxVoices> _ended{};     // generation that ended
     std::array<std::atomic<std::uint64_t>, kMaxVoices> _position{};  // generation<<40 | frame
     std::atomic<std::uint64_t> _completedSequence{0};
     std::atomic<float> _master{1.0f};
