@@ -189,15 +189,16 @@ void AudioManager::UnPause() {
 
 // --- switches ------------------------------------------------------------------
 
+bool AudioManager::FlipSwitch(bool& on, const std::string& key) {
+    on = !on;
+    PlayerPrefs::SetInt(key, on ? 1 : 0);
+    Log::Info(BoolText(on));
+    return on;
+}
+
 bool AudioManager::ToggleSfx() {
     AudioManager* m = Instance.Get();
-    if (!m) {
-        return false;
-    }
-    m->_isSfxOn = !m->_isSfxOn;
-    PlayerPrefs::SetInt(m->_sfxKey, m->_isSfxOn ? 1 : 0);
-    Log::Info(BoolText(m->_isSfxOn));
-    return m->_isSfxOn;
+    return m && FlipSwitch(m->_isSfxOn, m->_sfxKey);
 }
 
 bool AudioManager::ToggleMusic() {
@@ -205,17 +206,15 @@ bool AudioManager::ToggleMusic() {
     if (!m) {
         return false;
     }
-    m->_isMusicOn = !m->_isMusicOn;
-    PlayerPrefs::SetInt(m->_musicKey, m->_isMusicOn ? 1 : 0);
-    Log::Info(BoolText(m->_isMusicOn));
+    const bool on = FlipSwitch(m->_isMusicOn, m->_musicKey);
     if (m->mainMusicAudioSource) {
-        if (m->_isMusicOn) {
+        if (on) {
             m->mainMusicAudioSource->Play();
         } else {
             m->mainMusicAudioSource->Pause();
         }
     }
-    return m->_isMusicOn;
+    return on;
 }
 
 // --- scene data ----------------------------------------------------------------

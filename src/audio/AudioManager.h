@@ -58,6 +58,8 @@ class AudioManager : public Component {
     // no fade is disturbed and the resume lands on the right level.
     void SetDuckedVolume(float f);
     void CancelFade();
+    // Inverts a switch, stores it at once and logs its new state.
+    static bool FlipSwitch(bool& on, const std::string& key);
     float MusicVolume() const;
 
     bool _isCoinTweenRunning = false;

@@ -109,7 +109,8 @@ TEST(SoundBank, EachEffectIsHeardThroughTheManager) {
         manager->PlaySfx(static_cast<EnumSfx>(i));
         const std::int64_t mark = device.framesRendered();
         engine.RunFor(0.1);
-        EXPECT_GT(AudioMeter::Rms(device.MonoSince(mark)), 0.03f) << ToString(static_cast<EnumSfx>(i));
+        EXPECT_GT(AudioMeter::Rms(device.MonoSince(mark)), 0.03f)
+            << ToString(static_cast<EnumSfx>(i));
         engine.RunFor(1.5);
     }
     manager->PlayCoin();

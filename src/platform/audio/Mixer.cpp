@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/device/Log.h"
 
@@ -66,6 +67,10 @@ Mixer* Mixer::Current() {
 bool Mixer::SlotActive(int index) const {
     const Slot& s = _slots[index];
     return s.inUse && _ended[index].load(std::memory_order_acquire) != s.generation;
+}
+
+Mixer::Slot* Mixer::Matching(VoiceId voice) {
+    return const_cast<Slot*>(std::as_const(*this).Matching(voice));
 }
 
 const Mixer::Slot* Mixer::Matching(VoiceId voice) const {
@@ -143,79 +148,62 @@ VoiceId Mixer::Play(const VoiceStart& start) {
     return VoiceId{(slot.generation << 8) | static_cast<std::uint32_t>(index)};
 }
 
-void Mixer::Stop(VoiceId voice) {
-    if (!Matching(voice)) {
-        return;
-    }
-    Slot& s = _slots[IndexOf(voice)];
-    s.inUse = false;
+void Mixer::SubmitFor(VoiceId voice, CommandType type, float value, bool flag) {
     Command c;
-    c.type = CommandType::Stop;
+    c.type = type;
     c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = s.generation;
+    c.generation = GenerationOf(voice);
+    c.a = value;
+    c.flag = flag;
     Submit(c);
+}
+
+void Mixer::SubmitForGroup(std::uint32_t group, CommandType type, float value) {
+    Command c;
+    c.type = type;
+    c.group = group;
+    c.a = value;
+    Submit(c);
+}
+
+void Mixer::Stop(VoiceId voice) {
+    if (Slot* s = Matching(voice)) {
+        s->inUse = false;
+        SubmitFor(voice, CommandType::Stop);
+    }
 }
 
 void Mixer::Pause(VoiceId voice) {
-    if (!Matching(voice)) {
-        return;
+    if (Slot* s = Matching(voice)) {
+        s->paused = true;
+        SubmitFor(voice, CommandType::Pause);
     }
-    Slot& s = _slots[IndexOf(voice)];
-    s.paused = true;
-    Command c;
-    c.type = CommandType::Pause;
-    c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = s.generation;
-    Submit(c);
 }
 
 void Mixer::Resume(VoiceId voice) {
-    if (!Matching(voice)) {
-        return;
+    if (Slot* s = Matching(voice)) {
+        s->paused = false;
+        SubmitFor(voice, CommandType::Resume);
     }
-    Slot& s = _slots[IndexOf(voice)];
-    s.paused = false;
-    Command c;
-    c.type = CommandType::Resume;
-    c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = s.generation;
-    Submit(c);
 }
 
 void Mixer::SetPitch(VoiceId voice, float pitch) {
-    if (!Matching(voice)) {
-        return;
+    if (Matching(voice)) {
+        SubmitFor(voice, CommandType::SetPitch, ClampPitch(pitch));
     }
-    Command c;
-    c.type = CommandType::SetPitch;
-    c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = GenerationOf(voice);
-    c.a = ClampPitch(pitch);
-    Submit(c);
 }
 
 void Mixer::SetLoop(VoiceId voice, bool loop) {
-    if (!Matching(voice)) {
-        return;
+    if (Slot* s = Matching(voice)) {
+        s->loop = loop;
+        SubmitFor(voice, CommandType::SetLoop, 0, loop);
     }
-    _slots[IndexOf(voice)].loop = loop;
-    Command c;
-    c.type = CommandType::SetLoop;
-    c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = GenerationOf(voice);
-    c.flag = loop;
-    Submit(c);
 }
 
 void Mixer::SetGroupVolume(std::uint32_t group, float volume) {
-    if (group == 0) {
-        return;
+    if (group != 0) {
+        SubmitForGroup(group, CommandType::GroupVolume, Level(volume));
     }
-    Command c;
-    c.type = CommandType::GroupVolume;
-    c.group = group;
-    c.a = Level(volume);
-    Submit(c);
 }
 
 void Mixer::StopGroup(std::uint32_t group) {
@@ -227,10 +215,7 @@ void Mixer::StopGroup(std::uint32_t group) {
             s.inUse = false;
         }
     }
-    Command c;
-    c.type = CommandType::GroupStop;
-    c.group = group;
-    Submit(c);
+    SubmitForGroup(group, CommandType::GroupStop);
 }
 
 void Mixer::PauseGroup(std::uint32_t group) {
@@ -242,10 +227,7 @@ void Mixer::PauseGroup(std::uint32_t group) {
             _slots[i].paused = true;
         }
     }
-    Command c;
-    c.type = CommandType::GroupPause;
-    c.group = group;
-    Submit(c);
+    SubmitForGroup(group, CommandType::GroupPause);
 }
 
 void Mixer::ResumeGroup(std::uint32_t group) {
@@ -257,10 +239,7 @@ void Mixer::ResumeGroup(std::uint32_t group) {
             s.paused = false;
         }
     }
-    Command c;
-    c.type = CommandType::GroupResume;
-    c.group = group;
-    Submit(c);
+    SubmitForGroup(group, CommandType::GroupResume);
 }
 
 void Mixer::SetMasterVolume(float volume) {

@@ -158,7 +158,10 @@ class Mixer {
     int FindVoice();
     bool SlotActive(int index) const;
     const Slot* Matching(VoiceId voice) const;
+    Slot* Matching(VoiceId voice);
     void Submit(Command command);
+    void SubmitFor(VoiceId voice, CommandType type, float value = 0, bool flag = false);
+    void SubmitForGroup(std::uint32_t group, CommandType type, float value = 0);
     void Retire(ClipRef clip);
     void ReleaseRetired();
     // audio thread
