@@ -61,9 +61,11 @@ void AdManager::OnFrameBegin() {
     SettleUnrewardedCloses();
 }
 
-// Runs on the network's thread: it only hands each callback, tagged with its
-// advert's serial, to the main thread. `this` is not touched there; the queue
-// is drained only by this manager while it lives.
+// The handlers run on the network's thread and only hand each callback,
+// tagged with its advert's serial, to the main thread. They never touch
+// `this` there; the tasks they post use it, and the queue is drained only by
+// this manager while it lives. Called before Load, so that a network that
+// loads at once cannot call back before anyone listens.
 void AdManager::Subscribe(Advert& advert, std::uint64_t serial, bool rewarded) {
     auto relay = [this, post = _mainThread.poster(), serial, rewarded](AdEventKind kind) {
         return [this, post, serial, rewarded, kind] {
@@ -76,8 +78,6 @@ void AdManager::Subscribe(Advert& advert, std::uint64_t serial, bool rewarded) {
             });
         };
     };
-    // Loaded first: it is attached before the load starts, so a network that
-    // loads at once cannot call back before anyone listens.
     advert.OnLoaded(relay(AdEventKind::Loaded));
     advert.OnFailedToLoad([r = relay(AdEventKind::FailedToLoad)](const AdError&) { r(); });
     if (!rewarded) {
@@ -92,26 +92,34 @@ void AdManager::Subscribe(Advert& advert, std::uint64_t serial, bool rewarded) {
     advert.OnClosed(relay(AdEventKind::Closed));
 }
 
+std::shared_ptr<Advert> AdManager::NewAdvert(AdFormat format, std::uint64_t& serial) {
+    AdNetwork* network = AdNetwork::Installed();
+    if (!network) {
+        return nullptr;
+    }
+    const bool rewarded = format == AdFormat::Rewarded;
+    std::shared_ptr<Advert> advert =
+        rewarded
+            ? network->CreateRewarded(isTestMode ? build::kAdRewardedTestId : build::kAdRewardedId)
+            : network->CreateInterstitial(isTestMode ? build::kAdInterstitialTestId
+                                                     : build::kAdInterstitialId);
+    if (advert) {
+        serial = ++_nextSerial;
+        Subscribe(*advert, serial, rewarded);
+    }
+    return advert;
+}
+
 void AdManager::LoadInterstitial() {
     if (_isInterstitialLoaded) {
         return;
     }
     Log::Info("Loading interstitial ad");
-    AdNetwork* network = AdNetwork::Installed();
-    if (!network) {
-        return;
+    if (std::shared_ptr<Advert> advert = NewAdvert(AdFormat::Interstitial, _interstitialSerial)) {
+        _interstitialAd = advert;
+        _interstitialHeld = Held::Loading;
+        advert->Load(AdRequest{});
     }
-    std::shared_ptr<Advert> advert = network->CreateInterstitial(
-        isTestMode ? build::kAdInterstitialTestId : build::kAdInterstitialId);
-    if (!advert) {
-        return;
-    }
-    const std::uint64_t serial = ++_nextSerial;
-    Subscribe(*advert, serial, false);
-    _interstitialAd = advert;
-    _interstitialSerial = serial;
-    _interstitialHeld = Held::Loading;
-    advert->Load(AdRequest{});
 }
 
 void AdManager::ShowInterstitialAd() {
@@ -129,21 +137,11 @@ void AdManager::LoadRewardedAd() {
         return;
     }
     Log::Info("Loading rewarded ad");
-    AdNetwork* network = AdNetwork::Installed();
-    if (!network) {
-        return;
+    if (std::shared_ptr<Advert> advert = NewAdvert(AdFormat::Rewarded, _rewardedSerial)) {
+        _rewardedAd = advert;
+        _rewardedHeld = Held::Loading;
+        advert->Load(AdRequest{});
     }
-    std::shared_ptr<Advert> advert =
-        network->CreateRewarded(isTestMode ? build::kAdRewardedTestId : build::kAdRewardedId);
-    if (!advert) {
-        return;
-    }
-    const std::uint64_t serial = ++_nextSerial;
-    Subscribe(*advert, serial, true);
-    _rewardedAd = advert;
-    _rewardedSerial = serial;
-    _rewardedHeld = Held::Loading;
-    advert->Load(AdRequest{});
 }
 
 bool AdManager::IsRewardedAdLoaded() {
@@ -175,19 +173,20 @@ Promise<WatchAdStatus> AdManager::ShowRewardedAd() {
 }
 
 void AdManager::CancelAd() {
-    Tween::Cancel(_loadingTweenId);
-    if (GameObject* panel = adPanel.Get()) {
-        panel->SetActive(false);
-    }
+    HideAdPanel();
     _rewardedAdPromise.Reject("Rewarded ad canceled");
 }
 
 void AdManager::Skip() {
+    HideAdPanel();
+    _rewardedAdPromise.Resolve(WatchAdStatus::Canceled);
+}
+
+void AdManager::HideAdPanel() {
     Tween::Cancel(_loadingTweenId);
     if (GameObject* panel = adPanel.Get()) {
         panel->SetActive(false);
     }
-    _rewardedAdPromise.Resolve(WatchAdStatus::Canceled);
 }
 
 void AdManager::SetLoadingBar(float f) {

@@ -101,6 +101,10 @@ class AdManager : public Component, private EngineSystem {
     };
 
     void SetLoadingBar(float f);
+    void HideAdPanel();
+    // A new advert of `format` for the unit the test-mode switch picks, its
+    // handlers attached and `serial` set to its new number; null without a network.
+    std::shared_ptr<Advert> NewAdvert(AdFormat format, std::uint64_t& serial);
     void OnFrameBegin() override;
     void Subscribe(Advert& advert, std::uint64_t serial, bool rewarded);
     void OnInterstitialEvent(std::uint64_t serial, AdEventKind kind);

@@ -330,32 +330,67 @@ TEST_P(RewardedShow, SettlesExactlyOnceOnTheMainThreadWithAtMostOneReward) {
 INSTANTIATE_TEST_SUITE_P(
     CallbackOrders, RewardedShow,
     ::testing::Values(
-        ShowCase{"RewardThenClose", Order(bv::RewardOrder::RewardThenClose), ShowCase::Watch, {},
+        ShowCase{"RewardThenClose",
+                 Order(bv::RewardOrder::RewardThenClose),
+                 ShowCase::Watch,
+                 {},
                  WatchAdStatus::Watched},
-        ShowCase{"CloseThenReward", Order(bv::RewardOrder::CloseThenReward), ShowCase::Watch, {},
+        ShowCase{"CloseThenReward",
+                 Order(bv::RewardOrder::CloseThenReward),
+                 ShowCase::Watch,
+                 {},
                  WatchAdStatus::Watched},
-        ShowCase{"CloseThenRewardShortlyAfter", Order(bv::RewardOrder::CloseThenReward, 0.3f),
-                 ShowCase::Watch, {}, WatchAdStatus::Watched},
-        ShowCase{"RewardThenCloseLongAfter", Order(bv::RewardOrder::RewardThenClose, 3.0f),
-                 ShowCase::Watch, {}, WatchAdStatus::Watched},
-        ShowCase{"CloseThenRewardDuplicated", Duplicated(bv::RewardOrder::CloseThenReward),
-                 ShowCase::Watch, {}, WatchAdStatus::Watched},
-        ShowCase{"RewardThenCloseDuplicated", Duplicated(bv::RewardOrder::RewardThenClose),
-                 ShowCase::Watch, {}, WatchAdStatus::Watched},
+        ShowCase{"CloseThenRewardShortlyAfter",
+                 Order(bv::RewardOrder::CloseThenReward, 0.3f),
+                 ShowCase::Watch,
+                 {},
+                 WatchAdStatus::Watched},
+        ShowCase{"RewardThenCloseLongAfter",
+                 Order(bv::RewardOrder::RewardThenClose, 3.0f),
+                 ShowCase::Watch,
+                 {},
+                 WatchAdStatus::Watched},
+        ShowCase{"CloseThenRewardDuplicated",
+                 Duplicated(bv::RewardOrder::CloseThenReward),
+                 ShowCase::Watch,
+                 {},
+                 WatchAdStatus::Watched},
+        ShowCase{"RewardThenCloseDuplicated",
+                 Duplicated(bv::RewardOrder::RewardThenClose),
+                 ShowCase::Watch,
+                 {},
+                 WatchAdStatus::Watched},
         ShowCase{"ReversedInTheFrame", Reversed(), ShowCase::Watch, {}, WatchAdStatus::Watched},
-        ShowCase{"CountdownRunsOut", Order(bv::RewardOrder::CloseThenReward),
-                 ShowCase::WaitForTheCountdown, {}, WatchAdStatus::Watched},
-        ShowCase{"RewardWhileStillOnScreen", {}, ShowCase::WaitForTheCountdown,
-                 {{AdEventKind::RewardEarned, 0.1f}}, WatchAdStatus::Watched},
+        ShowCase{"CountdownRunsOut",
+                 Order(bv::RewardOrder::CloseThenReward),
+                 ShowCase::WaitForTheCountdown,
+                 {},
+                 WatchAdStatus::Watched},
+        ShowCase{"RewardWhileStillOnScreen",
+                 {},
+                 ShowCase::WaitForTheCountdown,
+                 {{AdEventKind::RewardEarned, 0.1f}},
+                 WatchAdStatus::Watched},
         ShowCase{"ClosedEarly", {}, ShowCase::CloseEarly, {}, WatchAdStatus::Canceled},
-        ShowCase{"ClosedEarlyDuplicated", Duplicated(bv::RewardOrder::RewardThenClose),
-                 ShowCase::CloseEarly, {}, WatchAdStatus::Canceled},
-        ShowCase{"ClosedTwice", {}, ShowCase::CloseEarly, {{AdEventKind::Closed, 0.2f}},
+        ShowCase{"ClosedEarlyDuplicated",
+                 Duplicated(bv::RewardOrder::RewardThenClose),
+                 ShowCase::CloseEarly,
+                 {},
                  WatchAdStatus::Canceled},
-        ShowCase{"RewardLongAfterTheClose", {}, ShowCase::CloseEarly,
-                 {{AdEventKind::RewardEarned, 3.0f}}, WatchAdStatus::Canceled},
+        ShowCase{"ClosedTwice",
+                 {},
+                 ShowCase::CloseEarly,
+                 {{AdEventKind::Closed, 0.2f}},
+                 WatchAdStatus::Canceled},
+        ShowCase{"RewardLongAfterTheClose",
+                 {},
+                 ShowCase::CloseEarly,
+                 {{AdEventKind::RewardEarned, 3.0f}},
+                 WatchAdStatus::Canceled},
         ShowCase{"FailsToShow", FailingShows(), ShowCase::Watch, {}, WatchAdStatus::Canceled},
-        ShowCase{"FailsToShowThenClosesAndRewards", FailingShows(), ShowCase::Watch,
+        ShowCase{"FailsToShowThenClosesAndRewards",
+                 FailingShows(),
+                 ShowCase::Watch,
                  {{AdEventKind::Closed, 0.1f}, {AdEventKind::RewardEarned, 0.1f}},
                  WatchAdStatus::Canceled}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -396,8 +431,8 @@ TEST_P(ShowWithNothingLoaded, SettlesCanceledAtOnceWithALogLine) {
     Outcome outcome;
     outcome.Track(ads->ShowRewardedAd());
     EXPECT_EQ(outcome.canceled(), 1);  // settled before the call returned
-    EXPECT_EQ(logs,
-              (std::vector<std::string>{"Showing rewarded ad", "No rewarded ad to show: Canceled"}));
+    EXPECT_EQ(logs, (std::vector<std::string>{"Showing rewarded ad",
+                                              "No rewarded ad to show: Canceled"}));
     EXPECT_FALSE(network.IsShowing());
     Run(2.0);
     EXPECT_EQ(outcome.count(), 1);
@@ -405,28 +440,28 @@ TEST_P(ShowWithNothingLoaded, SettlesCanceledAtOnceWithALogLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, ShowWithNothingLoaded,
-    ::testing::Values(
-        NothingLoaded{"NeverRequested", [](AdManagerTest&) {}},
-        NothingLoaded{"StillLoading", [](AdManagerTest& t) { t.ads->LoadRewardedAd(); }},
-        NothingLoaded{"NoFill",
-                      [](AdManagerTest& t) {
-                          t.network.SetFill(false);
-                          t.ads->LoadRewardedAd();
-                          t.Run(1.5);
-                      }},
-        NothingLoaded{"LoadNeverCompletes",
-                      [](AdManagerTest& t) {
-                          t.SetFaults([](auto& f) { f.loadsNeverComplete = true; });
-                          t.ads->LoadRewardedAd();
-                          t.Run(30.0);
-                      }},
-        NothingLoaded{"ShownAlready",
-                      [](AdManagerTest& t) {
-                          t.LoadRewarded();
-                          t.ads->ShowRewardedAd();
-                          t.network.CloseEarly();
-                          t.Run(1.0);
-                      }}),
+    ::testing::Values(NothingLoaded{"NeverRequested", [](AdManagerTest&) {}},
+                      NothingLoaded{"StillLoading",
+                                    [](AdManagerTest& t) { t.ads->LoadRewardedAd(); }},
+                      NothingLoaded{"NoFill",
+                                    [](AdManagerTest& t) {
+                                        t.network.SetFill(false);
+                                        t.ads->LoadRewardedAd();
+                                        t.Run(1.5);
+                                    }},
+                      NothingLoaded{"LoadNeverCompletes",
+                                    [](AdManagerTest& t) {
+                                        t.SetFaults([](auto& f) { f.loadsNeverComplete = true; });
+                                        t.ads->LoadRewardedAd();
+                                        t.Run(30.0);
+                                    }},
+                      NothingLoaded{"ShownAlready",
+                                    [](AdManagerTest& t) {
+                                        t.LoadRewarded();
+                                        t.ads->ShowRewardedAd();
+                                        t.network.CloseEarly();
+                                        t.Run(1.0);
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, CallbacksOfAnEarlierAdvertNeverSettleALaterOnesPromise) {
@@ -456,6 +491,10 @@ TEST_F(AdManagerTest, CallbacksOfAnEarlierAdvertNeverSettleALaterOnesPromise) {
 
 TEST_F(AdManagerTest, OutcomeIsDecidedAtAFrameStartNotWhenTheNetworkThreadCallsBack) {
     network.SetWaitForDelivery(false);
+    // The network after the manager in the frame: what it hands over in a
+    // frame can only reach the manager at a later frame's start.
+    engine.RemoveSystem(&network);
+    engine.AddSystem(&network);
     ads->LoadRewardedAd();
     const auto advert = network.LastCreated(AdFormat::Rewarded);
     std::atomic<bool> networkSaidLoaded{false};

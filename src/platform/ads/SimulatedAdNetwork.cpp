@@ -115,7 +115,8 @@ struct SimulatedAdNetwork::Core {
 
 class SimulatedAdvert final : public Advert {
   public:
-    SimulatedAdvert(AdFormat format, std::string unitId, std::weak_ptr<SimulatedAdNetwork::Core> core)
+    SimulatedAdvert(AdFormat format, std::string unitId,
+                    std::weak_ptr<SimulatedAdNetwork::Core> core)
         : Advert(format, std::move(unitId)), _core(std::move(core)) {}
 
     void Load(const AdRequest& /*request*/) override {

@@ -170,13 +170,18 @@ TEST_P(RewardedWatch, WatchedToTheEndEarnsTheRewardAndClosesInTheChosenOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, RewardedWatch,
-    ::testing::Values(
-        WatchCase{"RewardThenClose", bv::RewardOrder::RewardThenClose, false,
-                  {AdEventKind::RewardEarned, AdEventKind::Closed}},
-        WatchCase{"CloseThenReward", bv::RewardOrder::CloseThenReward, false,
-                  {AdEventKind::Closed, AdEventKind::RewardEarned}},
-        WatchCase{"ReversedFrame", bv::RewardOrder::RewardThenClose, true,
-                  {AdEventKind::Closed, AdEventKind::RewardEarned}}),
+    ::testing::Values(WatchCase{"RewardThenClose",
+                                bv::RewardOrder::RewardThenClose,
+                                false,
+                                {AdEventKind::RewardEarned, AdEventKind::Closed}},
+                      WatchCase{"CloseThenReward",
+                                bv::RewardOrder::CloseThenReward,
+                                false,
+                                {AdEventKind::Closed, AdEventKind::RewardEarned}},
+                      WatchCase{"ReversedFrame",
+                                bv::RewardOrder::RewardThenClose,
+                                true,
+                                {AdEventKind::Closed, AdEventKind::RewardEarned}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedAdNetworkTest, RewardedCountdownEndsWithTheRewardThenTheClose) {
