@@ -28,12 +28,12 @@ std::string MemoryStore::GetString(const std::string& key, const std::string& fa
 
 bool MemoryStore::SetInt(const std::string& key, std::int32_t value) {
     _values.insert_or_assign(key, value);
-    return Written("\"" + key + "\"");
+    return Written(StoreChange::Set, key);
 }
 
 bool MemoryStore::SetString(const std::string& key, const std::string& value) {
     _values.insert_or_assign(key, value);
-    return Written("\"" + key + "\"");
+    return Written(StoreChange::Set, key);
 }
 
 bool MemoryStore::HasKey(const std::string& key) {
@@ -42,12 +42,12 @@ bool MemoryStore::HasKey(const std::string& key) {
 
 bool MemoryStore::DeleteKey(const std::string& key) {
     _values.erase(key);
-    return Written("the deletion of \"" + key + "\"");
+    return Written(StoreChange::Delete, key);
 }
 
 bool MemoryStore::DeleteAll() {
     _values.clear();
-    return Written("the deletion of all saved data");
+    return Written(StoreChange::DeleteAll, {});
 }
 
 std::map<std::string, StoredValue> MemoryStore::Snapshot() {
@@ -68,7 +68,7 @@ bool MemoryStore::CommitBatch() {
     return savesWrites();
 }
 
-bool MemoryStore::Written(const std::string& what) {
+bool MemoryStore::Written(StoreChange change, const std::string& key) {
     if (savesWrites()) {
         return true;
     }
@@ -76,7 +76,7 @@ bool MemoryStore::Written(const std::string& what) {
     // store was opened; one error tells the player's log that saving failed.
     if (!_reportedNotSaved) {
         _reportedNotSaved = true;
-        Log::Error("Could not save " + what + ": " + _notSavedReason);
+        Log::Error("Could not save " + DescribeChange(change, key) + ": " + _notSavedReason);
     }
     return false;
 }

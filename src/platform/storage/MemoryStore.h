@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StoreChange.h"
 
 namespace bv {
 
@@ -31,7 +32,7 @@ class MemoryStore final : public KeyValueStore {
     bool savesWrites() const { return _notSavedReason.empty(); }
 
   private:
-    bool Written(const std::string& what);
+    bool Written(StoreChange change, const std::string& key);
 
     std::map<std::string, StoredValue, std::less<>> _values;
     std::string _notSavedReason;

@@ -1,5 +1,6 @@
 #include "platform/device/Log.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StoreChange.h"
 
 namespace bv {
 namespace {
@@ -16,11 +17,12 @@ PrefsState& State() {
 
 // Without a store nothing can be saved; one error is enough to show that the
 // program forgot to install one, instead of a line for every write.
-bool NoStore(const std::string& what) {
+bool NoStore(StoreChange change, const std::string& key) {
     PrefsState& s = State();
     if (!s.reportedMissing) {
         s.reportedMissing = true;
-        Log::Error("Could not save " + what + ": no saved-data store is installed");
+        Log::Error("Could not save " + DescribeChange(change, key) +
+                   ": no saved-data store is installed");
     }
     return false;
 }
@@ -48,12 +50,12 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& fa
 
 bool PlayerPrefs::SetInt(const std::string& key, std::int32_t value) {
     KeyValueStore* s = State().store;
-    return s ? s->SetInt(key, value) : NoStore("\"" + key + "\"");
+    return s ? s->SetInt(key, value) : NoStore(StoreChange::Set, key);
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     KeyValueStore* s = State().store;
-    return s ? s->SetString(key, value) : NoStore("\"" + key + "\"");
+    return s ? s->SetString(key, value) : NoStore(StoreChange::Set, key);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -63,12 +65,12 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 bool PlayerPrefs::DeleteKey(const std::string& key) {
     KeyValueStore* s = State().store;
-    return s ? s->DeleteKey(key) : NoStore("the deletion of \"" + key + "\"");
+    return s ? s->DeleteKey(key) : NoStore(StoreChange::Delete, key);
 }
 
 bool PlayerPrefs::DeleteAll() {
     KeyValueStore* s = State().store;
-    return s ? s->DeleteAll() : NoStore("the deletion of all saved data");
+    return s ? s->DeleteAll() : NoStore(StoreChange::DeleteAll, {});
 }
 
 }  // namespace bv

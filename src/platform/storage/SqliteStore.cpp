@@ -40,8 +40,29 @@ OpenError Damaged(std::string detail) {
     return {SqliteStore::OpenProblem::Damaged, std::move(detail)};
 }
 
+// SQLite's message, made more precise where its own is vague: a write refused
+// by the file system is only "disk I/O error" otherwise.
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc) {
+        case SQLITE_IOERR_WRITE:
+            return text + " (the file system refused a write: disk full or file too large?)";
+        case SQLITE_IOERR_FSYNC:
+        case SQLITE_IOERR_DIR_FSYNC:
+            return text + " (flushing to the disk failed)";
+        case SQLITE_CANTOPEN:
+            // Reported at once by the failing call, so the system's reason is current.
+            if (const int code = db ? sqlite3_system_errno(db) : 0) {
+                return text + " (" + std::strerror(code) + ")";
+            }
+            return text;
+        default:
+            return text;
+    }
+}
+
 OpenError FromCode(sqlite3* db, int rc) {
-    std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string detail = ErrorText(db, rc);
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
@@ -353,14 +374,14 @@ bool SqliteStore::SetInt(const std::string& key, std::int32_t value) {
     _values.SetInt(key, value);
     BindText(_upsert, 1, key);
     sqlite3_bind_int64(_upsert, 2, value);
-    return RunWrite(_upsert, "\"" + key + "\"");
+    return RunWrite(_upsert, StoreChange::Set, key);
 }
 
 bool SqliteStore::SetString(const std::string& key, const std::string& value) {
     _values.SetString(key, value);
     BindText(_upsert, 1, key);
     BindText(_upsert, 2, value);
-    return RunWrite(_upsert, "\"" + key + "\"");
+    return RunWrite(_upsert, StoreChange::Set, key);
 }
 
 // The disk is asked even when the key is not in memory: an earlier failed
@@ -368,17 +389,17 @@ bool SqliteStore::SetString(const std::string& key, const std::string& value) {
 bool SqliteStore::DeleteKey(const std::string& key) {
     _values.DeleteKey(key);
     BindText(_delete, 1, key);
-    return RunWrite(_delete, "the deletion of \"" + key + "\"");
+    return RunWrite(_delete, StoreChange::Delete, key);
 }
 
 bool SqliteStore::DeleteAll() {
     _values.DeleteAll();
-    return RunWrite(_deleteAll, "the deletion of all saved data");
+    return RunWrite(_deleteAll, StoreChange::DeleteAll, {});
 }
 
-bool SqliteStore::RunWrite(sqlite3_stmt* statement, const std::string& what) {
+bool SqliteStore::RunWrite(sqlite3_stmt* statement, StoreChange change, const std::string& key) {
     if (_batchDepth > 0) {
-        _batchChanges.push_back(what);
+        _batchChanges.push_back(DescribeChange(change, key));
         if (_batchFailed) {
             // The batch's transaction is already rolled back: running this on
             // its own would commit part of the batch.
@@ -387,7 +408,7 @@ bool SqliteStore::RunWrite(sqlite3_stmt* statement, const std::string& what) {
         }
     }
     const int rc = sqlite3_step(statement);
-    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(_db);
+    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(_db, rc);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) {
@@ -397,7 +418,7 @@ bool SqliteStore::RunWrite(sqlite3_stmt* statement, const std::string& what) {
         _batchFailed = true;
         _batchError = error;
     } else {
-        Log::Error("Could not save " + what + ": " + error);
+        Log::Error("Could not save " + DescribeChange(change, key) + ": " + error);
     }
     RollBackIfOpen();
     return false;
@@ -418,9 +439,10 @@ void SqliteStore::BeginBatch() {
     _batchFailed = false;
     _batchError.clear();
     _batchChanges.clear();
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
         _batchFailed = true;
-        _batchError = sqlite3_errmsg(_db);
+        _batchError = ErrorText(_db, rc);
         RollBackIfOpen();
     }
 }
@@ -433,10 +455,13 @@ bool SqliteStore::CommitBatch() {
     if (--_batchDepth > 0) {
         return !_batchFailed;
     }
-    if (!_batchFailed && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        _batchFailed = true;
-        _batchError = sqlite3_errmsg(_db);
-        RollBackIfOpen();
+    if (!_batchFailed) {
+        if (const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            _batchFailed = true;
+            _batchError = ErrorText(_db, rc);
+            RollBackIfOpen();
+        }
     }
     if (!_batchFailed) {
         return true;

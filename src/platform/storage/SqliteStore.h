@@ -5,6 +5,7 @@
 
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/MemoryStore.h"
+#include "platform/storage/StoreChange.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,8 +61,8 @@ class SqliteStore final : public KeyValueStore {
   private:
     SqliteStore(sqlite3* db, std::string path, MemoryStore values);
     bool PrepareStatements();
-    // Runs a bound write statement (and resets it). `what` names the change for the log.
-    bool RunWrite(sqlite3_stmt* statement, const std::string& what);
+    // Runs a bound write statement (and resets it); change and key name it in the log.
+    bool RunWrite(sqlite3_stmt* statement, StoreChange change, const std::string& key);
     void RollBackIfOpen();
 
     sqlite3* _db;

@@ -23,6 +23,13 @@ std::unique_ptr<SqliteStore> OpenFile(const std::string& path) {
     return SqliteStore::Open(path).store;
 }
 
+// Built by appending: g++ 12 at -O3 warns falsely about "n" + std::to_string(i).
+std::string NumberedKey(int i) {
+    std::string key = "n";
+    key += std::to_string(i);
+    return key;
+}
+
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -35,9 +42,8 @@ TEST(SqliteStore, AcknowledgedWritesSurviveSigkill) {
         ChildProcess child([&](ChildProcess& self) {
             auto store = OpenFile(path);
             for (int i = 0;; ++i) {
-                const bool saved =
-                    i % 2 ? store->SetInt("n" + std::to_string(i), i)
-                          : store->SetString("n" + std::to_string(i), std::to_string(i));
+                const bool saved = i % 2 ? store->SetInt(NumberedKey(i), i)
+                                         : store->SetString(NumberedKey(i), std::to_string(i));
                 self.Send(saved ? std::to_string(i) : "FAILED write " + std::to_string(i));
             }
         });
@@ -52,7 +58,7 @@ TEST(SqliteStore, AcknowledgedWritesSurviveSigkill) {
         auto opened = SqliteStore::Open(path);
         ASSERT_EQ(opened.problem, SqliteStore::OpenProblem::None) << opened.detail;
         for (int i = 0; i <= acknowledged; ++i) {
-            const std::string key = "n" + std::to_string(i);
+            const std::string key = NumberedKey(i);
             if (i % 2) {
                 EXPECT_EQ(opened.store->GetInt(key, -1), i) << "kill after " << killAfter;
             } else {
@@ -137,8 +143,9 @@ TEST(SqliteStore, FailedWriteIsLoggedReturnsFalseAndStaysInMemoryOnly) {
 
         self.Check(!store->SetString("big", big), "a write over the limit returns false");
         const auto errors = log.Of(LogKind::Error);
-        self.Check(errors.size() == 1 && Contains(errors[0], "\"big\""),
-                   "one error naming the key");
+        self.Check(errors.size() == 1 && Contains(errors[0], "\"big\"") &&
+                       Contains(errors[0], "refused a write"),
+                   "one error naming the key and why");
         self.Check(store->GetString("big") == big, "the failed value reads back from memory");
         self.Check(store->Snapshot().count("big") == 1, "the failed value is in the snapshot");
 
