@@ -46,8 +46,8 @@ std::unique_ptr<bv::SqliteStore> OpenWithProgress(const BenchFolder& folder) {
 }
 
 void Report(benchmark::State& state, const bv::test::AllocationScope& allocs) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs.count()),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocs.count()), benchmark::Counter::kAvgIterations);
 }
 
 void BM_StoreSetIntOnFile(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/MemoryStore.h"
 
 namespace bv {
 namespace {
@@ -77,28 +78,14 @@ TEST(SoundBank, IsTheSameOnEveryLaunch) {
     EXPECT_EQ(a.sfx.Get(EnumSfx::Blast)->samples(), b.sfx.Get(EnumSfx::Blast)->samples());
 }
 
-// A store that only answers: music off, effects on, defaults written.
-class SwitchStore : public KeyValueStore {
-  public:
-    std::int32_t GetInt(const std::string& key, std::int32_t) override {
-        return key == "_music" ? 0 : 1;
-    }
-    std::string GetString(const std::string&, const std::string& f) override { return f; }
-    bool SetInt(const std::string&, std::int32_t) override { return true; }
-    bool SetString(const std::string&, const std::string&) override { return true; }
-    bool HasKey(const std::string&) override { return true; }
-    bool DeleteKey(const std::string&) override { return true; }
-    bool DeleteAll() override { return true; }
-    std::map<std::string, StoredValue> Snapshot() override { return {}; }
-    void BeginBatch() override {}
-    bool CommitBatch() override { return true; }
-};
-
 TEST(SoundBank, EachEffectIsHeardThroughTheManager) {
     Engine engine;
     Mixer mixer;
     HeadlessAudioDevice device(mixer, engine);
-    SwitchStore store;
+    MemoryStore store;  // music switched off, effects on
+    store.SetInt("_init_audio", 1);
+    store.SetInt("_sfx", 1);
+    store.SetInt("_music", 0);
     PlayerPrefs::Install(&store);
     engine.scene().Instantiate(AudioManager::CreateTemplate(SoundBank::Synthesize(kRate)));
     engine.RunFor(0.2);
