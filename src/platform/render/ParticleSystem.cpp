@@ -63,7 +63,7 @@ void ParticleSystem::PlaySelf() {
     _emitCarry = 0;
     // Bursts at time 0 go out at once, so a one-shot effect shows in the frame
     // it was started.
-    FireBursts(-1.0f, 0.0f);
+    FireBursts(-1.0f, 0.0f, CurrentEmitter());
 }
 
 void ParticleSystem::EnsureCapacity() {
@@ -74,8 +74,13 @@ void ParticleSystem::EnsureCapacity() {
     }
 }
 
-void ParticleSystem::Awake() {
+ParticleSystem::ParticleSystem() {
+    // Seeded here, not in Awake: a system may be played (and emit) before its
+    // object first becomes active. Never zero, which xorshift cannot leave.
     _rng = static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
+}
+
+void ParticleSystem::Awake() {
     EnsureCapacity();
 }
 
@@ -110,41 +115,46 @@ void ParticleSystem::Emit(int count) {
     if (_particles.empty() && maxParticles > 0) {
         EnsureCapacity();
     }
+    EmitSome(count, CurrentEmitter());
+}
+
+ParticleSystem::Emitter ParticleSystem::CurrentEmitter() const {
+    // Local-space particles are placed through the transform when drawn, so
+    // they start at the local origin and are not turned here.
+    if (simulationSpace == SimulationSpace::Local) {
+        return {};
+    }
+    return {transform().position().xy(), transform().WorldRotationZ()};
+}
+
+void ParticleSystem::EmitSome(int count, const Emitter& at) {
+    // Beyond the free slots new particles are dropped.
+    count = std::min(count, static_cast<int>(_particles.size()) - _count);
     for (int i = 0; i < count; ++i) {
-        EmitOne();
+        Particle& p = _particles[static_cast<std::size_t>(_count++)];
+        const float angle =
+            (directionAngle + at.turn + (NextFloat() - 0.5f) * spreadAngle) * kDegToRad;
+        const Vec2 dir{std::cos(angle), std::sin(angle)};
+        Vec2 offset{};
+        if (shapeRadius > 0) {
+            const float a = NextFloat() * 2 * std::numbers::pi_v<float>;
+            const float r = shapeRadius * std::sqrt(NextFloat());
+            offset = {std::cos(a) * r, std::sin(a) * r};
+        }
+        p.position = at.origin + offset;
+        p.velocity = dir * Draw(startSpeed);
+        p.age = 0;
+        p.lifetime = std::max(1e-3f, Draw(startLifetime));
+        p.size = Draw(startSize);
+        p.rotation = Draw(startRotation);
+        p.color = startColor;
     }
 }
 
-void ParticleSystem::EmitOne() {
-    if (_count >= static_cast<int>(_particles.size())) {
-        return;  // full: dropped
-    }
-    Particle& p = _particles[static_cast<std::size_t>(_count++)];
-    const bool world = simulationSpace == SimulationSpace::World;
-    const float turn = world ? transform().WorldRotationZ() : 0.0f;
-    const float angle = (directionAngle + turn + (NextFloat() - 0.5f) * spreadAngle) * kDegToRad;
-    const Vec2 dir{std::cos(angle), std::sin(angle)};
-    Vec2 offset{};
-    if (shapeRadius > 0) {
-        const float a = NextFloat() * 2 * std::numbers::pi_v<float>;
-        const float r = shapeRadius * std::sqrt(NextFloat());
-        offset = {std::cos(a) * r, std::sin(a) * r};
-    }
-    p.position = world ? transform().position().xy() + offset : offset;
-    p.velocity = dir * Draw(startSpeed);
-    p.age = 0;
-    p.lifetime = std::max(1e-3f, Draw(startLifetime));
-    p.size = Draw(startSize);
-    p.rotation = Draw(startRotation);
-    p.color = startColor;
-}
-
-void ParticleSystem::FireBursts(float from, float to) {
+void ParticleSystem::FireBursts(float from, float to, const Emitter& at) {
     for (const ParticleBurst& b : bursts) {
         if (b.time > from && b.time <= to) {
-            for (int i = 0; i < b.count; ++i) {
-                EmitOne();
-            }
+            EmitSome(b.count, at);
         }
     }
 }
@@ -173,6 +183,7 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     // Emission over [_time, _time + dt), wrapping into further cycles.
+    const Emitter at = CurrentEmitter();
     float remaining = dt;
     while (remaining > 0 && _emitting) {
         const float cycleLeft = std::max(0.0f, duration - _time);
@@ -180,16 +191,14 @@ void ParticleSystem::Simulate(float dt) {
         _emitCarry += rateOverTime * step;
         const int n = static_cast<int>(_emitCarry);
         _emitCarry -= static_cast<float>(n);
-        for (int i = 0; i < n; ++i) {
-            EmitOne();
-        }
-        FireBursts(_time, _time + step);
+        EmitSome(n, at);
+        FireBursts(_time, _time + step, at);
         _time += step;
         remaining -= step;
         if (_time >= duration) {
             if (loop && duration > 0) {
                 _time = 0;
-                FireBursts(-1.0f, 0.0f);
+                FireBursts(-1.0f, 0.0f, at);
             } else {
                 _emitting = false;
                 if (_count == 0) {

@@ -55,6 +55,8 @@ class ParticleSystem : public Component {
         World,  // particles stay where they were emitted (trails)
     };
 
+    ParticleSystem();
+
     // Play/Stop/Clear act on this system and, withChildren, on every particle
     // system below it in the hierarchy (inactive ones included).
     // Play starts a new cycle unless the system is already playing.
@@ -129,9 +131,16 @@ class ParticleSystem : public Component {
         _emitting = false;
     }
     void ClearSelf() { _count = 0; }
+    // Where new particles start this step, worked out once per step rather
+    // than once per particle.
+    struct Emitter {
+        Vec2 origin;
+        float turn = 0;
+    };
+    Emitter CurrentEmitter() const;
     void EnsureCapacity();
-    void EmitOne();
-    void FireBursts(float from, float to);
+    void EmitSome(int count, const Emitter& at);
+    void FireBursts(float from, float to, const Emitter& at);
     float NextFloat();  // [0, 1)
     float Draw(FloatRange r) { return r.min + (r.max - r.min) * NextFloat(); }
     template <typename F>

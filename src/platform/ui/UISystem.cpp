@@ -9,13 +9,17 @@
 
 namespace bv {
 namespace {
-UISystem* gCurrent = nullptr;
+// Live systems, newest last; kept as a list so destroying them in any order
+// never leaves Current() pointing at a dead one.
+std::vector<UISystem*>& Live() {
+    static std::vector<UISystem*> live;
+    return live;
 }
+}  // namespace
 
 UISystem::UISystem(Engine& engine, RenderSystem* render) : _engine(engine), _render(render) {
     _unhandled.reserve(16);
-    _previous = gCurrent;
-    gCurrent = this;
+    Live().push_back(this);
     _engine.AddSystem(this);
     if (_render) {
         _render->AddLayer(this);
@@ -27,13 +31,11 @@ UISystem::~UISystem() {
         _render->RemoveLayer(this);
     }
     _engine.RemoveSystem(this);
-    if (gCurrent == this) {
-        gCurrent = _previous;
-    }
+    std::erase(Live(), this);
 }
 
 UISystem* UISystem::Current() {
-    return gCurrent;
+    return Live().empty() ? nullptr : Live().back();
 }
 
 void UISystem::OnFrameBegin() {

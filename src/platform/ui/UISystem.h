@@ -90,7 +90,6 @@ class UISystem final : public EngineSystem, public RenderLayer {
     UILayout _layout;
     std::vector<Vec2> _unhandled;
     Ref<InputField> _focused;
-    UISystem* _previous = nullptr;
 };
 
 }  // namespace bv

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 #include "platform/render/ParticleSystem.h"
@@ -112,6 +114,23 @@ TEST_F(ParticleTest, NewParticlesTakeTheStartColourAsAConstantColour) {
     EXPECT_EQ(p->particles()[0].color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(p->particles()[1].color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(p->particles()[2].color, (Color{0, 0, 1, 0.5f}));
+}
+
+TEST_F(ParticleTest, ASystemPlayedBeforeItsObjectWakesStillDrawsVariedParticles) {
+    GameObject* pooled = engine.scene().CreateObject("Coin", nullptr, false);
+    auto* p = pooled->AddComponent<ParticleSystem>();
+    p->startSpeed = {1.0f, 5.0f};
+    p->Emit(8);
+    ASSERT_EQ(p->particleCount(), 8);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const float speed = p->particles()[i].velocity.Length();
+        lo = std::min(lo, speed);
+        hi = std::max(hi, speed);
+        EXPECT_GE(speed, 1.0f - 1e-4f);
+        EXPECT_LE(speed, 5.0f + 1e-4f);
+    }
+    EXPECT_GT(hi - lo, 0.5f);
 }
 
 TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterAndLocalOnesFollowIt) {
