@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/device/Log.h"
+
 namespace bv {
 namespace {
 
@@ -215,6 +217,15 @@ SpriteLibrary::SpriteLibrary(std::span<const SpriteDefinition> definitions) {
 const SpriteLibrary& SpriteLibrary::Builtin() {
     static const SpriteLibrary library(BuiltinDefinitions());
     return library;
+}
+
+void SpriteLookup::Lookup(const Sprite& sprite, const SpriteLibrary& library) {
+    _library = &library;
+    _name = sprite.name;
+    _index = library.Find(sprite.name);
+    if (_index < 0 && !_name.empty()) {
+        Log::Warning("Unknown sprite \"" + _name + "\"; drawn as a plain quad");
+    }
 }
 
 int SpriteLibrary::Find(std::string_view name) const {

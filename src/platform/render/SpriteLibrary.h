@@ -61,19 +61,19 @@ class SpriteLibrary {
 
 // Remembers which region a component's sprite resolved to, so the per-frame
 // walk compares a short name instead of hashing it. Re-resolves when the name
-// or the library changes.
+// or the library changes; an unknown name is logged once (it draws as a plain
+// white quad, which is easy to miss).
 class SpriteLookup {
   public:
     int Resolve(const Sprite& sprite, const SpriteLibrary& library) {
         if (&library != _library || sprite.name != _name) {
-            _library = &library;
-            _name = sprite.name;
-            _index = library.Find(sprite.name);
+            Lookup(sprite, library);
         }
         return _index;
     }
 
   private:
+    void Lookup(const Sprite& sprite, const SpriteLibrary& library);
     const SpriteLibrary* _library = nullptr;
     std::string _name;
     int _index = -1;

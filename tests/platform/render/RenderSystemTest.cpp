@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderBackend.h"
@@ -59,6 +63,22 @@ TEST_F(RenderTest, RecordsEachVisibleSpriteWithItsColourSpriteAndPlace) {
     vehicle->color = {1, 0, 0, 1};  // a new theme shows in the next frame
     Frame();
     EXPECT_EQ(backend.FindSprite(vehicle->gameObject())->color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(RenderTest, AnUnknownSpriteDrawsPlainAndIsReportedOnce) {
+    std::vector<std::string> warnings;
+    const int id = Log::AddCallback([&](LogKind k, std::string_view m) {
+        if (k == LogKind::Warning) {
+            warnings.emplace_back(m);
+        }
+    });
+    SpriteRenderer* r = Sprite("Typo", {0, 0, 0}, "VehicleJett");
+    Frame();
+    Frame();
+    Log::RemoveCallback(id);
+    EXPECT_EQ(backend.FindSprite(r->gameObject())->sprite, -1);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"Unknown sprite \"VehicleJett\"; drawn as a plain quad"}));
 }
 
 TEST_F(RenderTest, HiddenInactiveAndOffScreenSpritesAreNotDrawn) {
