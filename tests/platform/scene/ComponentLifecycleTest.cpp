@@ -95,16 +95,18 @@ TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
 
 TEST_F(Lifecycle, ObjectDeactivatedInItsOwnAwakeGetsNoOnEnable) {
     Recorder* a = Make("A", nullptr, false);
+    Recorder* child = Make("C", a);
     a->On(Hook::Awake, [a] { a->gameObject().SetActive(false); });
     a->gameObject().SetActive(true);
     EXPECT_EQ(log.Take(), "A.Awake");
+    EXPECT_FALSE(child->gameObject().activeInHierarchy());
     EXPECT_FALSE(a->gameObject().activeSelf());
     engine.RunFor(0.1);
     EXPECT_EQ(log.Take(), "");  // neither Start nor ticks while inactive
 
     a->On(Hook::Awake, nullptr);
     a->gameObject().SetActive(true);
-    EXPECT_EQ(log.Take(), "A.OnEnable");
+    EXPECT_EQ(log.Take(), "A.OnEnable C.Awake C.OnEnable");
 }
 
 TEST_F(Lifecycle, DisablingAComponentStopsItsTicksButNotItsObject) {
@@ -144,6 +146,26 @@ TEST_F(Lifecycle, HooksThatDeactivateOrDestroyObjectsDuringTheUpdateWalkAreSafe)
               "A.LateUpdate E.LateUpdate A.OnDisable A.OnDestroy");
     engine.Frame(kFrame);
     EXPECT_EQ(log.Take(), "E.FixedUpdate E.Update E.LateUpdate");
+}
+
+TEST_F(Lifecycle, StartThatDestroysOrDeactivatesNewObjectsSkipsTheirStart) {
+    Recorder* a = Make("A");
+    Recorder* b = Make("B");
+    Recorder* c = Make("C");
+    Make("D");
+    log.recordTicks = false;
+    log.Take();
+    a->On(Hook::Start, [&] {
+        scene.DestroyImmediate(&b->gameObject());
+        c->gameObject().SetActive(false);
+        Make("E");  // made during the pass: starts in it too
+    });
+    engine.Frame(kFrame);
+    EXPECT_EQ(log.Take(),
+              "A.Start B.OnDisable B.OnDestroy C.OnDisable E.Awake E.OnEnable D.Start E.Start");
+    c->gameObject().SetActive(true);
+    engine.Frame(kFrame);
+    EXPECT_EQ(log.Take(), "C.OnEnable C.Start");
 }
 
 TEST_F(Lifecycle, ChildLeavingItsParentWhileWakingDoesNotStopItsSiblingsWaking) {
