@@ -19,10 +19,18 @@ class Function<R(Args...), Capacity> {
     Function() = default;
     Function(std::nullptr_t) {}
 
+    // Only copyable callables: a Function is copied freely (promise and event
+    // lists), so a move-only one would fail at its first copy instead of here.
     template <typename F, typename D = std::decay_t<F>,
               typename = std::enable_if_t<!std::is_same_v<D, Function> &&
+                                          std::is_copy_constructible_v<D> &&
                                           std::is_invocable_r_v<R, D&, Args...>>>
     Function(F&& f) {  // NOLINT(google-explicit-constructor): used like std::function
+        if constexpr (std::is_pointer_v<D>) {
+            if (f == nullptr) {
+                return;  // a null function pointer makes an empty Function
+            }
+        }
         if constexpr (sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t)) {
             new (&_storage) D(std::forward<F>(f));
             _ops = &OpsFor<D>::kOps;
@@ -91,11 +99,7 @@ class Function<R(Args...), Capacity> {
             return (*static_cast<D*>(p))(std::forward<Args>(args)...);
         }
         static void Move(void* dst, void* src) { new (dst) D(std::move(*static_cast<D*>(src))); }
-        static void Copy(void* dst, const void* src) {
-            if constexpr (std::is_copy_constructible_v<D>) {
-                new (dst) D(*static_cast<const D*>(src));
-            }
-        }
+        static void Copy(void* dst, const void* src) { new (dst) D(*static_cast<const D*>(src)); }
         static void Destroy(void* p) { static_cast<D*>(p)->~D(); }
         static constexpr Ops kOps{&Invoke, &Move, &Copy, &Destroy};
     };

@@ -115,6 +115,9 @@ void RoutineScheduler::ResumeEntry(std::size_t index) {
 }
 
 void RoutineScheduler::ResumeTimed(std::int64_t scaledNow, std::int64_t unscaledNow) {
+    // The walk counts as running: a wait condition is game code and may stop
+    // routines, and compacting under the walk would shift the entries.
+    ++_depth;
     const std::size_t count = _entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = _entries[i];
@@ -143,10 +146,12 @@ void RoutineScheduler::ResumeTimed(std::int64_t scaledNow, std::int64_t unscaled
             ResumeEntry(i);
         }
     }
+    --_depth;
     Compact();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    ++_depth;
     const std::size_t count = _entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = _entries[i];
@@ -154,19 +159,29 @@ void RoutineScheduler::ResumeEndOfFrame() {
             ResumeEntry(i);
         }
     }
+    --_depth;
     Compact();
 }
 
 void RoutineScheduler::Compact() {
     if (_depth > 0) {
-        return;  // a routine is running: its frame must stay alive
+        return;  // a routine or a walk is running: entries must stay in place
     }
-    auto dead = std::stable_partition(_entries.begin(), _entries.end(),
-                                      [](const Entry& e) { return !e.stopped; });
-    for (auto it = dead; it != _entries.end(); ++it) {
-        it->handle.destroy();
+    // In place and in order (start order is resume order); no temporary
+    // buffer, so a routine ending costs no allocation. Destroying a frame runs
+    // the destructors of its locals, which may start or stop routines: the
+    // walk re-reads the size and a nested compaction waits for this one.
+    ++_depth;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].stopped) {
+            _entries[i].handle.destroy();
+        } else {
+            _entries[kept++] = _entries[i];
+        }
     }
-    _entries.erase(dead, _entries.end());
+    _entries.resize(kept);
+    --_depth;
 }
 
 void RoutineScheduler::Clear() {

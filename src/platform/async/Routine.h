@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Function.h"
@@ -89,8 +90,20 @@ struct WaitForEndOfFrame {
     }
     void await_resume() const noexcept {}
 };
+// The awaiters that own something (a callable, a promise, an operation)
+// declare a constructor on purpose: g++ 12 destroys an aggregate temporary
+// in a co_await expression twice, which frees the promise's or the
+// operation's shared state early. With a constructor it is destroyed once.
+// A lambda is such a temporary too: a predicate that captures anything with
+// a destructor (a promise, a string, a shared pointer) must be named before
+// the co_await:
+//     auto ready = [p = promise] { return !p.IsPending(); };
+//     co_await WaitUntil{ready};
+// Capturing by reference ([&], [this]) is safe inline.
+
 // co_await WaitUntil{predicate}: checked once a frame, in the routines phase.
 struct WaitUntil {
+    explicit WaitUntil(Function<bool()> p) : predicate(std::move(p)) {}
     Function<bool()> predicate;
     bool await_ready() const { return predicate && predicate(); }
     void await_suspend(Routine::Handle h) {
@@ -102,6 +115,7 @@ struct WaitUntil {
 // co_await WaitFor{promise}: until the promise settles, either way.
 template <typename T>
 struct WaitFor {
+    explicit WaitFor(Promise<T> p) : promise(std::move(p)) {}
     Promise<T> promise;
     bool await_ready() const { return !promise.IsPending(); }
     void await_suspend(Routine::Handle h) {
@@ -114,6 +128,7 @@ template <typename T>
 WaitFor(Promise<T>) -> WaitFor<T>;
 // co_await WaitForSceneLoad{op}: until the asynchronous load is done.
 struct WaitForSceneLoad {
+    explicit WaitForSceneLoad(std::shared_ptr<AsyncOperation> o) : op(std::move(o)) {}
     std::shared_ptr<AsyncOperation> op;
     bool await_ready() const;
     void await_suspend(Routine::Handle h);

@@ -1,5 +1,6 @@
 #include "platform/device/Log.h"
 
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -11,10 +12,13 @@ namespace {
 struct Entry {
     int id;
     Log::Callback callback;
+    bool removed = false;
 };
 
 struct LogState {
-    std::vector<Entry> callbacks;
+    // Boxed entries: a callback may add callbacks while it runs, and growing
+    // a list of inline callables would move the running one from under it.
+    std::vector<std::unique_ptr<Entry>> callbacks;
     int nextId = 1;
     int depth = 0;  // >0 while delivering; guards re-entrant writes from a callback
     std::thread::id mainThread = std::this_thread::get_id();
@@ -27,6 +31,10 @@ LogState& State() {
     return *state;
 }
 
+void DropRemoved(LogState& s) {
+    std::erase_if(s.callbacks, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+}
+
 void Deliver(LogKind kind, std::string_view message) {
     LogState& s = State();
     // A callback that logs would otherwise recurse without end.
@@ -35,16 +43,18 @@ void Deliver(LogKind kind, std::string_view message) {
     }
     ++s.depth;
     // Walk by index over the size at entry: callbacks added meanwhile wait for
-    // the next message, and a removal leaves an empty slot instead of shifting.
+    // the next message. A removal only marks the entry (the callback may be
+    // the one running); marked entries are dropped once no delivery runs.
     const std::size_t count = s.callbacks.size();
-    for (std::size_t i = 0; i < count && i < s.callbacks.size(); ++i) {
-        if (s.callbacks[i].callback) {
-            s.callbacks[i].callback(kind, message);
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& e = *s.callbacks[i];
+        if (!e.removed) {
+            e.callback(kind, message);
         }
     }
     --s.depth;
     if (s.depth == 0) {
-        std::erase_if(s.callbacks, [](const Entry& e) { return !e.callback; });
+        DropRemoved(s);
     }
 }
 
@@ -98,19 +108,21 @@ void Log::DrainQueued() {
 int Log::AddCallback(Callback callback) {
     LogState& s = State();
     const int id = s.nextId++;
-    s.callbacks.push_back({id, std::move(callback)});
+    if (callback) {
+        s.callbacks.push_back(std::make_unique<Entry>(Entry{id, std::move(callback)}));
+    }
     return id;
 }
 
 void Log::RemoveCallback(int id) {
     LogState& s = State();
     for (auto& e : s.callbacks) {
-        if (e.id == id) {
-            e.callback = nullptr;
+        if (e->id == id) {
+            e->removed = true;
         }
     }
     if (s.depth == 0) {
-        std::erase_if(s.callbacks, [](const Entry& e) { return !e.callback; });
+        DropRemoved(s);
     }
 }
 

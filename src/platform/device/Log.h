@@ -27,8 +27,10 @@ class Log {
     static void WriteFromAnyThread(LogKind kind, std::string message);
     static void DrainQueued();
 
-    // Returns an id for RemoveCallback. Callbacks added or removed while a
-    // message is delivered take effect from the next message.
+    // Returns an id for RemoveCallback. A callback added while a message is
+    // delivered hears from the next message on. A removed one is never called
+    // again, not even for the message being delivered: whoever removes it is
+    // usually going away. A callback may remove itself.
     static int AddCallback(Callback callback);
     static void RemoveCallback(int id);
 

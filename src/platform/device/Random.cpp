@@ -1,5 +1,6 @@
 #include "platform/device/Random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace bv {
@@ -28,10 +29,19 @@ int Random::Range(int min, int max) {
 }
 
 float Random::Range(float min, float max) {
-    // 24 random bits over [0, 2^24] inclusive, so both ends can come out.
-    const std::uint64_t bits = Engine()() % ((1u << 24) + 1);
-    const float t = static_cast<float>(bits) / static_cast<float>(1u << 24);
-    return min + (max - min) * t;
+    // One of 2^24 + 1 evenly spaced points from min to max, ends included.
+    constexpr std::uint64_t kSteps = 1u << 24;
+    const std::uint64_t step = Engine()() % (kSteps + 1);
+    // The ends are returned as given: min + (max - min) * 1 can round past
+    // max in floats, and so can points next to it.
+    if (step == 0) {
+        return min;
+    }
+    if (step == kSteps) {
+        return max;
+    }
+    const float t = static_cast<float>(step) / static_cast<float>(kSteps);
+    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace bv

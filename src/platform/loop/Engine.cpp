@@ -82,6 +82,8 @@ void Engine::Frame(std::int64_t unscaledDeltaNanos) {
     c.scaledNow += c.scaledDelta;
     ++c.frameCount;
 
+    _scenes->SetFrameRunning(true);
+    _tweens->BeginFrame(c.frameCount);
     _input.BeginFrame();
     Log::DrainQueued();
     for (std::size_t i = 0; i < _systems.size(); ++i) {
@@ -111,11 +113,15 @@ void Engine::Frame(std::int64_t unscaledDeltaNanos) {
         _systems[i]->OnRender();
     }
     _routines->ResumeEndOfFrame();
+    // Scene switch before the destroys: objects a new scene destroys while
+    // waking (a second copy of a singleton) go in this same frame, before
+    // any of them starts.
     _scenes->Advance();
     _scene->FlushDestroys();
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->OnFrameEnd();
     }
+    _scenes->SetFrameRunning(false);
 }
 
 void Engine::RunFor(double seconds, int fps) {

@@ -35,7 +35,9 @@ class EngineSystem {
 //   6. LateUpdate
 //   7. render
 //   8. routines waiting for the end of the frame
-//   9. deferred destroys; systems' OnFrameEnd
+//   9. scene switch (a load asked for during the frame, or an asynchronous
+//      one that is ready)
+//  10. deferred destroys; systems' OnFrameEnd
 class Engine {
   public:
     Engine();

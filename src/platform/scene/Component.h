@@ -34,7 +34,9 @@ class Component {
     void SetEnabled(bool enabled);
 
     // Starts a routine owned by this component; it ends when the object is
-    // deactivated or destroyed. Returns an id for StopRoutine (never 0).
+    // deactivated or destroyed, or the component disabled. Returns an id for
+    // StopRoutine (never 0), or 0 and runs nothing if the component is not
+    // active and enabled.
     int StartRoutine(Routine routine);
     void StopRoutine(int id);
     void StopAllRoutines();

@@ -106,8 +106,14 @@ void GameObject::RefreshHierarchy() {
             DisableComponent(*_components[i]);
         }
     }
-    for (std::size_t i = 0; i < _transform._children.size(); ++i) {
-        _transform._children[i]->gameObject().RefreshHierarchy();
+    // A child's hook may reparent or destroy children of this object. When
+    // the child at the current place changed, walk again from the start:
+    // children already in line return at once.
+    const auto& children = _transform._children;
+    for (std::size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        child->gameObject().RefreshHierarchy();
+        i = i < children.size() && children[i] == child ? i + 1 : 0;
     }
 }
 

@@ -47,31 +47,39 @@ void Scene::EndBuild() {
     if (--_buildDepth > 0) {
         return;
     }
-    // Release holds first, then activate from the roots, so Awake runs after
-    // the whole tree (and every field a template set) exists.
-    std::vector<GameObject*> held;
-    held.swap(_heldRoots);
-    for (GameObject* o : held) {
+    // Release holds first, then activate, so Awake runs after the whole tree
+    // (and every field a template set) exists. Refreshing a child whose parent
+    // is still asleep does nothing; the parent's refresh wakes it after the
+    // parent, whatever the list order.
+    // Wake hooks may destroy held objects at once, so the walk goes by id.
+    // They may also build more: a nested build appends its ids after ours,
+    // wakes them and trims the list back, like a stack.
+    const std::size_t first = _wakeIds.size();
+    for (GameObject* o : _heldRoots) {
         o->_held = false;
+        _wakeIds.push_back(o->id());
     }
-    for (GameObject* o : held) {
-        const Transform* p = o->_transform.parent();
-        const bool parentWasHeld =
-            p && std::find(held.begin(), held.end(), &p->gameObject()) != held.end();
-        if (!parentWasHeld) {
+    _heldRoots.clear();
+    for (std::size_t i = first; i < _wakeIds.size(); ++i) {
+        if (GameObject* o = ObjectRegistry::Resolve(_wakeIds[i])) {
             o->RefreshHierarchy();
         }
     }
+    _wakeIds.resize(first);
 }
 
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_destroyPending) {
         return;
     }
-    object->_destroyPending = true;
     _destroyQueue.push_back(object->id());
-    for (Transform* child : object->_transform.children()) {
-        child->gameObject()._destroyPending = true;
+    MarkDestroyPending(*object);
+}
+
+void Scene::MarkDestroyPending(GameObject& object) {
+    object._destroyPending = true;
+    for (Transform* child : object._transform.children()) {
+        MarkDestroyPending(child->gameObject());
     }
 }
 

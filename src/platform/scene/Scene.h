@@ -90,12 +90,14 @@ class Scene {
     void QueueStart(Component& c);
     void CompactTicking();
     void DestroyNow(GameObject* object);
+    static void MarkDestroyPending(GameObject& object);
     template <typename Hook>
     void RunTicking(Hook hook);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<GameObject*> _heldRoots;
-    std::vector<Component*> _ticking;  // enabled components, in enable order; null = removed
+    std::vector<GameObject*> _heldRoots;  // made inside a build scope, not yet woken
+    std::vector<ObjectId> _wakeIds;       // being woken by EndBuild (a stack for nested builds)
+    std::vector<Component*> _ticking;     // enabled components, in enable order; null = removed
     std::vector<Component*> _startQueue;
     std::vector<ObjectId> _destroyQueue;
     int _buildDepth = 0;

@@ -24,11 +24,20 @@ bool SceneManager::LoadScene(int buildIndex) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
         return false;
     }
+    if (_frameRunning) {
+        _requested = buildIndex;  // the last request of a frame wins
+    } else {
+        _requested = -1;
+        LoadNow(buildIndex);
+    }
+    return true;
+}
+
+void SceneManager::LoadNow(int buildIndex) {
     _scene.UnloadNonPersistent();
     _active = buildIndex;
     Scene::BuildScope scope(_scene);
     _scenes[static_cast<std::size_t>(buildIndex)].builder(_scene);
-    return true;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
@@ -56,17 +65,25 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::Advance() {
+    if (_requested >= 0) {
+        const int index = _requested;
+        _requested = -1;
+        LoadNow(index);
+    }
     if (_pending.empty()) {
         return;
     }
     auto op = _pending.front();
-    if (--op->framesLeft > 0) {
+    if (op->framesLeft > 0) {
+        --op->framesLeft;
         op->progress =
             0.9f * static_cast<float>(kAsyncLoadFrames - op->framesLeft) / kAsyncLoadFrames;
+    }
+    if (op->framesLeft > 0 || !op->allowSceneActivation) {
         return;
     }
     _pending.erase(_pending.begin());
-    LoadScene(op->buildIndex);
+    LoadNow(op->buildIndex);
     op->progress = 1;
     op->isDone = true;
 }

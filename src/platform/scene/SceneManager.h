@@ -10,15 +10,24 @@ class Scene;
 
 // Progress of an asynchronous scene load, polled by the loading screen.
 struct AsyncOperation {
-    float progress = 0;  // 0..1
+    float progress = 0;  // 0..1; 0.9 once loaded and waiting for activation
     bool isDone = false;
     int buildIndex = -1;
     int framesLeft = 0;
+    // While false, a loaded scene waits at 0.9 instead of replacing the
+    // current one.
+    bool allowSceneActivation = true;
 };
 
 // Scenes by build index: each is a builder that creates the scene's objects.
 // Loading one destroys every object not kept with DontDestroyOnLoad, then
 // builds the new scene; its objects wake once the whole scene exists.
+//
+// The switch never happens under a running hook: asked for during a frame
+// (a button handler, an Update), it waits for the frame's switch point,
+// after the end-of-frame waits and before the destroys, so the caller and
+// the rest of the frame still see live objects. Asked for between frames
+// (start-up, tests), it happens at once.
 class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
@@ -29,12 +38,16 @@ class SceneManager {
     int activeSceneIndex() const { return _active; }
     const std::string& activeSceneName() const;
 
+    // False (and nothing changes) for an unknown scene.
     bool LoadScene(int buildIndex);
     bool LoadScene(const std::string& name);
-    // Completes over a few frames, reporting progress; the switch happens in
-    // the engine's frame, after the frame's destroys.
+    // Completes over a few frames, reporting progress; the switch happens at
+    // a frame's switch point.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    void Advance();  // called once per frame by the engine
+
+    // Engine side: frames start and end, and the switch point of each.
+    void SetFrameRunning(bool running) { _frameRunning = running; }
+    void Advance();
 
     static int IndexOf(const std::vector<std::string>& names, const std::string& name);
 
@@ -43,9 +56,13 @@ class SceneManager {
         std::string name;
         Builder builder;
     };
+    void LoadNow(int buildIndex);
+
     Scene& _scene;
     std::vector<Entry> _scenes;
     int _active = -1;
+    int _requested = -1;  // a LoadScene made during a frame, done at its switch point
+    bool _frameRunning = false;
     std::vector<std::shared_ptr<AsyncOperation>> _pending;
 };
 

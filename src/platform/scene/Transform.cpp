@@ -66,12 +66,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     const Vec3 world = position();
     const Vec3 worldScale = lossyScale();
+    const float worldRotation = WorldRotationZ();
     DetachFromParent();
     _parent = parent;
     if (parent) {
         parent->_children.push_back(this);
     }
     if (worldPositionStays) {
+        // The object keeps its place, turn and size in the world.
+        _localEuler.z = worldRotation - (parent ? parent->WorldRotationZ() : 0.0f);
         SetPosition(world);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };

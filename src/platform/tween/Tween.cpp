@@ -9,6 +9,17 @@
 
 namespace bv {
 namespace {
+// Exact at both ends (a + (b - a) * 1 is not always b in floats): a tween
+// that has finished sits exactly on its target.
+float Mix(float a, float b, float t) {
+    if (t == 1.0f) {
+        return b;
+    }
+    if (t == 0.0f) {
+        return a;
+    }
+    return a + (b - a) * t;
+}
 TweenSystem* System() {
     Engine* e = Engine::TryCurrent();
     return e ? &e->tweens() : nullptr;
@@ -221,8 +232,7 @@ void TweenSystem::Apply(Slot& s, float v) {
         return;
     }
     Transform& t = target->transform();
-    const Vec3 lerped{Lerp(s.from.x, s.to.x, v), Lerp(s.from.y, s.to.y, v),
-                      Lerp(s.from.z, s.to.z, v)};
+    const Vec3 lerped{Mix(s.from.x, s.to.x, v), Mix(s.from.y, s.to.y, v), Mix(s.from.z, s.to.z, v)};
     switch (s.kind) {
         case Kind::Move:
             t.SetPosition(lerped);
@@ -297,7 +307,7 @@ void TweenSystem::Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta,
         const float v = s->reversed ? 1.0f - eased : eased;
         Apply(*s, v);
         if (s->onUpdate) {
-            const float reported = s->kind == Kind::Value ? Lerp(s->valueFrom, s->valueTo, v) : v;
+            const float reported = s->kind == Kind::Value ? Mix(s->valueFrom, s->valueTo, v) : v;
             auto cb = std::move(s->onUpdate);
             cb(reported);
             s = &_slots[index];  // the callback may have grown the slots
@@ -314,7 +324,9 @@ void TweenSystem::Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta,
                 --s->loopsLeft;
             }
             s->reversed = !s->reversed;
-            s->elapsed = 0;
+            // Keep the time past the turn, so the loop does not drift by
+            // up to a frame per half-trip.
+            s->elapsed = std::max<std::int64_t>(0, s->elapsed - s->duration);
             continue;
         }
         auto done = std::move(s->onComplete);

@@ -80,6 +80,10 @@ class TweenSystem {
     Slot* Find(int id);
     void Cancel(int id);
     void CancelAll(ObjectId target);
+    // Called as a frame starts: a tween started during frame N, before or
+    // after the tween phase, is first advanced in frame N + 1, so its time
+    // counts from the frame it began in, like a routine's wait.
+    void BeginFrame(std::int64_t frame) { _frame = frame; }
     void Advance(std::int64_t scaledDelta, std::int64_t unscaledDelta, std::int64_t frame);
     void Clear();
     std::size_t liveCount() const { return _order.size(); }
