@@ -8,14 +8,24 @@ namespace bv {
 // One command of the scripted player's script.
 struct ScriptCommand {
     enum class Kind {
-        Wait, Tap, Click, Type, Key, Online, AdsFill, AdsLatency, AdWatch, AdClose, Dump
+        Wait,
+        Tap,
+        Click,
+        Type,
+        Key,
+        Online,
+        AdsFill,
+        AdsLatency,
+        AdWatch,
+        AdClose,
+        Dump
     };
     Kind kind = Kind::Wait;
-    int line = 0;         // 1-based line in the file
-    double seconds = 0;   // wait, ads latency
-    bool flag = false;    // online, ads fill
-    std::string name;     // click, type, key
-    std::string text;     // type
+    int line = 0;        // 1-based line in the file
+    double seconds = 0;  // wait, ads latency
+    bool flag = false;   // online, ads fill
+    std::string name;    // click, type, key
+    std::string text;    // type
 };
 
 struct ScriptParseResult {

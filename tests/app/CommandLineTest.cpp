@@ -25,8 +25,8 @@ TEST(CommandLine, ModesAndOptions) {
     EXPECT_EQ(r.options.mode, Mode::Script);
     EXPECT_EQ(r.options.scriptPath, "s.txt");
 
-    r = ParseCommandLine({"--size", "720x1280", "--screenshot-after", "2.5", "out.png", "--frames", "10",
-                          "--quiet", "--no-frame-cap", "--autoplay", "--fullscreen"});
+    r = ParseCommandLine({"--size", "720x1280", "--screenshot-after", "2.5", "out.png", "--frames",
+                          "10", "--quiet", "--no-frame-cap", "--autoplay", "--fullscreen"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.mode, Mode::Window);
     EXPECT_EQ(r.options.width, 720);

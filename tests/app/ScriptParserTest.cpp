@@ -41,23 +41,12 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
         int line;
     };
     const Case cases[] = {
-        {"jump\n", 1},
-        {"wait\n", 1},
-        {"wait -1\n", 1},
-        {"wait 1s\n", 1},
-        {"wait nan\n", 1},
-        {"wait inf\n", 1},
-        {"tap\ntap twice\n", 2},
-        {"# c\nclick\n", 2},
-        {"click two words\n", 1},
-        {"key enter\n", 1},
-        {"online maybe\n", 1},
-        {"ads fill\n", 1},
-        {"ads latency x\n", 1},
-        {"ads\n", 1},
-        {"ad skip\n", 1},
-        {"dump now\n", 1},
-        {"type\n", 1},
+        {"jump\n", 1},           {"wait\n", 1},         {"wait -1\n", 1},
+        {"wait 1s\n", 1},        {"wait nan\n", 1},     {"wait inf\n", 1},
+        {"tap\ntap twice\n", 2}, {"# c\nclick\n", 2},   {"click two words\n", 1},
+        {"key enter\n", 1},      {"online maybe\n", 1}, {"ads fill\n", 1},
+        {"ads latency x\n", 1},  {"ads\n", 1},          {"ad skip\n", 1},
+        {"dump now\n", 1},       {"type\n", 1},
     };
     for (const Case& c : cases) {
         const auto r = ParseScript(c.script);
