@@ -1,0 +1,126 @@
+#include "app/Json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace bv {
+
+void JsonWriter::Separate() {
+    if (_afterKey) {
+        _afterKey = false;
+        return;
+    }
+    if (_needComma) {
+        _out += ',';
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    Separate();
+    _out += '{';
+    _needComma = false;
+    return *this;
+}
+JsonWriter& JsonWriter::EndObject() {
+    _out += '}';
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::BeginArray() {
+    Separate();
+    _out += '[';
+    _needComma = false;
+    return *this;
+}
+JsonWriter& JsonWriter::EndArray() {
+    _out += ']';
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Key(std::string_view key) {
+    Separate();
+    _out += '"';
+    AppendEscaped(_out, key);
+    _out += "\":";
+    _afterKey = true;
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::String(std::string_view value) {
+    Separate();
+    _out += '"';
+    AppendEscaped(_out, value);
+    _out += '"';
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Int(std::int64_t value) {
+    Separate();
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    _out.append(buf, end);
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Number(double value) {
+    Separate();
+    if (!std::isfinite(value)) {
+        _out += "null";
+    } else {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        _out.append(buf, end);
+    }
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Number(float value) {
+    Separate();
+    if (!std::isfinite(value)) {
+        _out += "null";
+    } else {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        _out.append(buf, end);
+    }
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Bool(bool value) {
+    Separate();
+    _out += value ? "true" : "false";
+    _needComma = true;
+    return *this;
+}
+JsonWriter& JsonWriter::Null() {
+    Separate();
+    _out += "null";
+    _needComma = true;
+    return *this;
+}
+
+void JsonWriter::AppendEscaped(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);  // UTF-8 passes through
+                }
+        }
+    }
+}
+
+}  // namespace bv

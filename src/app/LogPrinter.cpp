@@ -1,0 +1,35 @@
+#include "app/LogPrinter.h"
+
+#include "platform/device/Log.h"
+#include "platform/loop/Time.h"
+
+namespace bv {
+
+std::string LogPrinter::FormatTime(double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", seconds);
+    return buf;
+}
+
+LogPrinter::LogPrinter(std::FILE* out) : _out(out) {
+    _callbackId = Log::AddCallback([this](LogKind kind, std::string_view message) {
+        std::string line = FormatTime(Time::unscaledTime());
+        line += ' ';
+        line += LogKindName(kind);
+        line += ' ';
+        for (char c : message) {
+            if (c == '\n') {
+                line += "\\n";
+            } else if (c != '\r') {
+                line += c;
+            }
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), _out);
+        std::fflush(_out);
+    });
+}
+
+LogPrinter::~LogPrinter() { Log::RemoveCallback(_callbackId); }
+
+}  // namespace bv

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace bv {
+
+// Prints every log message as one line "T KIND MESSAGE" on a stream, T being
+// the engine's unscaled time with three decimals. A message with line breaks
+// stays one line: breaks are shown as "\n" so a reader can split on lines.
+class LogPrinter {
+public:
+    explicit LogPrinter(std::FILE* out = stdout);
+    ~LogPrinter();
+    LogPrinter(const LogPrinter&) = delete;
+    LogPrinter& operator=(const LogPrinter&) = delete;
+
+    static std::string FormatTime(double seconds);
+
+private:
+    std::FILE* _out;
+    int _callbackId;
+};
+
+}  // namespace bv
