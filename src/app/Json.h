@@ -9,7 +9,7 @@ namespace bv {
 // elements are placed automatically. Numbers are written without locale;
 // non-finite floats become null (JSON has no NaN).
 class JsonWriter {
-public:
+  public:
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -27,7 +27,7 @@ public:
 
     static void AppendEscaped(std::string& out, std::string_view text);
 
-private:
+  private:
     void Separate();
     std::string _out;
     bool _needComma = false;

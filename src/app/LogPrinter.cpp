@@ -30,6 +30,8 @@ LogPrinter::LogPrinter(std::FILE* out) : _out(out) {
     });
 }
 
-LogPrinter::~LogPrinter() { Log::RemoveCallback(_callbackId); }
+LogPrinter::~LogPrinter() {
+    Log::RemoveCallback(_callbackId);
+}
 
 }  // namespace bv

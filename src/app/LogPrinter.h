@@ -8,7 +8,7 @@ namespace bv {
 // the engine's unscaled time with three decimals. A message with line breaks
 // stays one line: breaks are shown as "\n" so a reader can split on lines.
 class LogPrinter {
-public:
+  public:
     explicit LogPrinter(std::FILE* out = stdout);
     ~LogPrinter();
     LogPrinter(const LogPrinter&) = delete;
@@ -16,7 +16,7 @@ public:
 
     static std::string FormatTime(double seconds);
 
-private:
+  private:
     std::FILE* _out;
     int _callbackId;
 };
