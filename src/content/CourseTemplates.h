@@ -16,12 +16,12 @@ Template FinishLineTemplate();   // the finish line across the lane, built inact
 
 // Sprite names the renderer draws for the course.
 namespace sprites {
-inline constexpr const char* Obstacle = "obstacle";
-inline constexpr const char* Coin = "coin";
-inline constexpr const char* Path = "path";
-inline constexpr const char* FinishLine = "finish_line";
-inline constexpr const char* Background = "background";
-inline constexpr const char* Flash = "flash";
+inline constexpr const char* Obstacle = "Obstacle";
+inline constexpr const char* Coin = "Coin";
+inline constexpr const char* Path = "Path";
+inline constexpr const char* FinishLine = "FinishLine";
+inline constexpr const char* Background = "Background";
+inline constexpr const char* Flash = "Square";  // a plain white square, tinted
 }  // namespace sprites
 
 }  // namespace bv

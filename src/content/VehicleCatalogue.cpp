@@ -11,15 +11,15 @@ ScriptablePlayerData MakeCatalogue() {
     auto add = [&](EnumPlayer player, const char* name, const char* sprite, std::int32_t price) {
         data.playerDictionary.emplace(player, PlayerData{name, Sprite{sprite}, price});
     };
-    add(EnumPlayer::Default, "Spark", "vehicle_default", 0);
-    add(EnumPlayer::Car, "Roadster", "vehicle_car", 250);
-    add(EnumPlayer::Plane, "Biplane", "vehicle_plane", 500);
-    add(EnumPlayer::Jet, "Jet", "vehicle_jet", 800);
-    add(EnumPlayer::Zukoy, "Zukoy", "vehicle_zukoy", 1200);
-    add(EnumPlayer::Raptor, "Raptor", "vehicle_raptor", 1800);
-    add(EnumPlayer::Raffale, "Raffale", "vehicle_raffale", 2600);
-    add(EnumPlayer::Shuttle, "Shuttle", "vehicle_shuttle", 3600);
-    add(EnumPlayer::Vessel, "Vessel", "vehicle_vessel", 5000);
+    add(EnumPlayer::Default, "Spark", "VehicleDefault", 0);
+    add(EnumPlayer::Car, "Roadster", "VehicleCar", 250);
+    add(EnumPlayer::Plane, "Biplane", "VehiclePlane", 500);
+    add(EnumPlayer::Jet, "Jet", "VehicleJet", 800);
+    add(EnumPlayer::Zukoy, "Zukoy", "VehicleZukoy", 1200);
+    add(EnumPlayer::Raptor, "Raptor", "VehicleRaptor", 1800);
+    add(EnumPlayer::Raffale, "Raffale", "VehicleRaffale", 2600);
+    add(EnumPlayer::Shuttle, "Shuttle", "VehicleShuttle", 3600);
+    add(EnumPlayer::Vessel, "Vessel", "VehicleVessel", 5000);
     return data;
 }
 

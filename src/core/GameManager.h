@@ -32,7 +32,7 @@ class GamePanelController;
 // (wallet, level counter, unlocked and chosen vehicle), the generated level,
 // the colour theme, and the run's lifecycle. Reached everywhere through
 // Instance. Its operations are split by concern over GameManager*.cpp.
-class GameManager : public EventHandledComponent {
+class GameManager : public Modules::EventSystem::Scripts::Components::EventHandledComponent {
   public:
     static Ref<GameManager> Instance;
 

@@ -72,12 +72,13 @@ void GameManager::GenerateLevel(int level) {
     float previousX = 0.0f;
 
     // 5. Obstacles, each with a chance of a coin column on the other side.
+    // The geometry is kept here rather than read back from the objects, so a
+    // pool slot that cannot be handed out (the pool logs it) costs only that
+    // object and never shifts the rest of the course.
     for (int i = 0; i < count; ++i) {
         GameObject* obstacle = _obstaclePool->GetObject();
         const int h = rng.NextInRange(minObstacleSize, maxObstacleSize);
         const float height = static_cast<float>(h);
-        Transform& tr = obstacle->transform();
-        tr.SetLocalScale({tr.localScale().x, height, 1.0f});
 
         float x;
         float y;
@@ -91,9 +92,14 @@ void GameManager::GenerateLevel(int level) {
             // were built that way.
             y = ((previousY + height * 0.5f) + previousHeight * 0.5f) + static_cast<float>(gap);
         }
-        tr.SetPosition({x, y, 0.0f});
-        obstacle->SetActive(true);  // takes the obstacle colour on activation
-        _layout.obstacles.push_back(obstacle->id());
+        if (obstacle) {
+            Transform& tr = obstacle->transform();
+            tr.SetLocalScale({tr.localScale().x, height, 1.0f});
+            tr.SetPosition({x, y, 0.0f});
+            obstacle->SetActive(true);  // takes the obstacle colour on activation
+        }
+        // One entry per obstacle index, so coin columns keep their index.
+        _layout.obstacles.push_back(obstacle ? obstacle->id() : ObjectId{});
         previousX = x;
         previousY = y;
         previousHeight = height;
@@ -107,6 +113,9 @@ void GameManager::GenerateLevel(int level) {
             const int n = rng.NextInRange(kMinCoins, MaxCoinsPerColumn + 1);
             for (int k = 0; k < n; ++k) {
                 GameObject* coin = _coinPool->GetObject();
+                if (!coin) {
+                    continue;
+                }
                 coin->SetActive(true);
                 coin->transform().SetPosition(
                     {-x, (y - drop) + kCoinSpacing * static_cast<float>(k), 0.0f});
@@ -130,6 +139,9 @@ void GameManager::SpawnPath(Vec3 currentPathPosition) {
         return;
     }
     GameObject* section = _pathPool->GetObject();
+    if (!section) {
+        return;
+    }
     section->SetActive(true);  // takes the path colour on activation
     section->transform().SetPosition(
         {0.0f, currentPathPosition.y + section->transform().localScale().y, 0.0f});
