@@ -10,7 +10,7 @@ namespace bv {
 // What the scripted player needs of a running game. The headless game
 // implements it on the real subsystems; tests can fake it.
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual void RunFor(double seconds) = 0;  // frames at 60 Hz of unscaled time
     virtual void Tap() = 0;                   // a tap where no control is

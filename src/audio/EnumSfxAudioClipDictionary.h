@@ -1,0 +1,22 @@
+#pragma once
+#include <array>
+
+#include "audio/EnumSfx.h"
+#include "platform/audio/AudioClip.h"
+
+namespace bv {
+
+// The clip of each effect, as the scene fills it in. An effect may have none.
+class EnumSfxAudioClipDictionary {
+  public:
+    bool ContainsKey(EnumSfx sfx) const { return Get(sfx) != nullptr; }
+    // The clip of `sfx`, or null.
+    const ClipRef& Get(EnumSfx sfx) const;
+    void Set(EnumSfx sfx, ClipRef clip);
+    void Remove(EnumSfx sfx) { Set(sfx, nullptr); }
+
+  private:
+    std::array<ClipRef, kEnumSfxCount> _clips;
+};
+
+}  // namespace bv

@@ -1,0 +1,121 @@
+#include "platform/storage/OpenStore.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/device/Log.h"
+#include "platform/storage/MemoryStore.h"
+#include "platform/storage/SqliteStore.h"
+
+namespace bv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// SQLite keeps a journal beside the file under these suffixes; a damaged file
+// is only worth keeping together with them, under the same new name.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool Taken(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        return true;
+    }
+    for (const char* suffix : kCompanions) {
+        if (fs::exists(fs::symlink_status(path + suffix, ec))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Renames the file and its companions; returns the new name, or nothing with
+// `error` set. A companion that cannot be moved is reported but does not stop
+// the move, since the main file is what holds the data.
+std::optional<std::string> MoveAside(const std::string& path, std::string& error) {
+    const std::string target = DamagedStorePath(path, std::time(nullptr));
+    std::error_code ec;
+    // The main file may be missing when only a journal was left behind.
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        fs::rename(path, target, ec);
+        if (ec) {
+            error = ec.message();
+            return std::nullopt;
+        }
+    }
+    for (const char* suffix : kCompanions) {
+        const std::string companion = path + suffix;
+        if (!fs::exists(fs::symlink_status(companion, ec))) {
+            continue;
+        }
+        fs::rename(companion, target + suffix, ec);
+        if (ec) {
+            Log::Warning("Could not move \"" + companion + "\" to \"" + target + suffix +
+                         "\": " + ec.message());
+        }
+    }
+    return target;
+}
+
+std::unique_ptr<KeyValueStore> InMemory(std::string reason) {
+    return std::make_unique<MemoryStore>(std::move(reason));
+}
+
+}  // namespace
+
+std::string DamagedStorePath(const std::string& path, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string candidate = base;
+    for (int n = 2; Taken(candidate); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = (fs::path(folder) / kStoreFileName).string();
+
+    SqliteStore::OpenResult opened = SqliteStore::Open(path);
+    if (opened.problem == SqliteStore::OpenProblem::Damaged) {
+        std::string error;
+        const std::optional<std::string> moved = MoveAside(path, error);
+        if (!moved) {
+            Log::Error("Saved data \"" + path + "\" could not be read (" + opened.detail +
+                       ") nor moved aside (" + error +
+                       "); progress is kept in memory only and will not be saved");
+            return InMemory("the saved data could not be read");
+        }
+        Log::Warning("Saved data \"" + path + "\" could not be read (" + opened.detail +
+                     "); moved it to \"" + *moved + "\" and started with fresh saved data");
+        opened = SqliteStore::Open(path);
+        // A fresh file that is unreadable again is not moved a second time: the
+        // cause is the place, not the file.
+        if (opened.problem == SqliteStore::OpenProblem::Damaged) {
+            opened.problem = SqliteStore::OpenProblem::Unusable;
+        }
+    }
+    switch (opened.problem) {
+        case SqliteStore::OpenProblem::None:
+            return std::move(opened.store);
+        case SqliteStore::OpenProblem::Locked:
+            // The other copy is still writing this file: moving or changing it
+            // would lose its progress, so this copy keeps its own in memory.
+            Log::Warning("Saved data \"" + path +
+                         "\" is in use by another running copy of the game; this copy keeps "
+                         "its progress in memory only and will not save it");
+            return InMemory("the saved data is in use by another running copy of the game");
+        default:
+            Log::Error("Saved data \"" + path + "\" could not be opened (" + opened.detail +
+                       "); progress is kept in memory only and will not be saved");
+            return InMemory("the saved data could not be opened");
+    }
+}
+
+}  // namespace bv

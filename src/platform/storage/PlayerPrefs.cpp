@@ -1,0 +1,76 @@
+#include "platform/device/Log.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StoreChange.h"
+
+namespace bv {
+namespace {
+
+struct PrefsState {
+    KeyValueStore* store = nullptr;
+    bool reportedMissing = false;
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+// Without a store nothing can be saved; one error is enough to show that the
+// program forgot to install one, instead of a line for every write.
+bool NoStore(StoreChange change, const std::string& key) {
+    PrefsState& s = State();
+    if (!s.reportedMissing) {
+        s.reportedMissing = true;
+        Log::Error("Could not save " + DescribeChange(change, key) +
+                   ": no saved-data store is installed");
+    }
+    return false;
+}
+
+}  // namespace
+
+void PlayerPrefs::Install(KeyValueStore* store) {
+    State().store = store;
+    State().reportedMissing = false;
+}
+
+KeyValueStore* PlayerPrefs::Installed() {
+    return State().store;
+}
+
+std::int32_t PlayerPrefs::GetInt(const std::string& key, std::int32_t fallback) {
+    KeyValueStore* s = State().store;
+    return s ? s->GetInt(key, fallback) : fallback;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+    KeyValueStore* s = State().store;
+    return s ? s->GetString(key, fallback) : fallback;
+}
+
+bool PlayerPrefs::SetInt(const std::string& key, std::int32_t value) {
+    KeyValueStore* s = State().store;
+    return s ? s->SetInt(key, value) : NoStore(StoreChange::Set, key);
+}
+
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    KeyValueStore* s = State().store;
+    return s ? s->SetString(key, value) : NoStore(StoreChange::Set, key);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    KeyValueStore* s = State().store;
+    return s ? s->HasKey(key) : false;
+}
+
+bool PlayerPrefs::DeleteKey(const std::string& key) {
+    KeyValueStore* s = State().store;
+    return s ? s->DeleteKey(key) : NoStore(StoreChange::Delete, key);
+}
+
+bool PlayerPrefs::DeleteAll() {
+    KeyValueStore* s = State().store;
+    return s ? s->DeleteAll() : NoStore(StoreChange::DeleteAll, {});
+}
+
+}  // namespace bv

@@ -1,0 +1,478 @@
+#include "platform/storage/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <utility>
+
+#include "platform/device/Log.h"
+
+namespace bv {
+namespace {
+
+// Other processes only ever hold the file while a copy of the game runs, so
+// waiting longer would only delay the start-up of the second copy.
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kSchemaVersion = 1;
+
+// Values keep their kind: the column has no declared type, so SQLite stores an
+// integer as an integer and text as text, and typeof() tells them apart.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK (typeof(value) = 'text' OR (typeof(value) = 'integer'"
+    " AND value BETWEEN -2147483648 AND 2147483647))"
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"  // kSchemaVersion
+    "COMMIT;";
+
+struct OpenError {
+    SqliteStore::OpenProblem problem = SqliteStore::OpenProblem::None;
+    std::string detail;
+    explicit operator bool() const { return problem != SqliteStore::OpenProblem::None; }
+};
+
+OpenError Damaged(std::string detail) {
+    return {SqliteStore::OpenProblem::Damaged, std::move(detail)};
+}
+
+// SQLite's message, made more precise where its own is vague: a write refused
+// by the file system is only "disk I/O error" otherwise.
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc) {
+        case SQLITE_IOERR_WRITE:
+            return text + " (the file system refused a write: disk full or file too large?)";
+        case SQLITE_IOERR_FSYNC:
+        case SQLITE_IOERR_DIR_FSYNC:
+            return text + " (flushing to the disk failed)";
+        case SQLITE_CANTOPEN:
+            // Reported at once by the failing call, so the system's reason is current.
+            if (const int code = db ? sqlite3_system_errno(db) : 0) {
+                return text + " (" + std::strerror(code) + ")";
+            }
+            return text;
+        default:
+            return text;
+    }
+}
+
+OpenError FromCode(sqlite3* db, int rc) {
+    std::string detail = ErrorText(db, rc);
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return {SqliteStore::OpenProblem::Damaged, std::move(detail)};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {SqliteStore::OpenProblem::Locked, std::move(detail)};
+        default:
+            return {SqliteStore::OpenProblem::Unusable, std::move(detail)};
+    }
+}
+
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : _db(db) {
+        _rc = sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // True while a row is available; afterwards error() says whether the walk
+    // ended cleanly.
+    bool Next() {
+        if (_rc != SQLITE_OK && _rc != SQLITE_ROW) {
+            return false;
+        }
+        _rc = sqlite3_step(_statement);
+        if (_rc == SQLITE_DONE) {
+            _rc = SQLITE_OK;
+            return false;
+        }
+        return _rc == SQLITE_ROW;
+    }
+    OpenError error() const {
+        return _rc == SQLITE_OK || _rc == SQLITE_ROW ? OpenError{} : FromCode(_db, _rc);
+    }
+    sqlite3_stmt* get() const { return _statement; }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+        return text ? std::string(
+                          text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column)))
+                    : std::string();
+    }
+
+  private:
+    sqlite3* _db;
+    sqlite3_stmt* _statement = nullptr;
+    int _rc;
+};
+
+OpenError Execute(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? OpenError{} : FromCode(db, rc);
+}
+
+// Runs a one-row query and gives its first column as text.
+OpenError QueryText(sqlite3* db, const char* sql, std::string& result) {
+    Statement s(db, sql);
+    if (!s.Next()) {
+        OpenError e = s.error();
+        return e ? e : OpenError{SqliteStore::OpenProblem::Unusable, "no result"};
+    }
+    result = s.Text(0);
+    return {};
+}
+
+// Accepts an empty file (`empty` is then set) or exactly the schema this code
+// writes; anything else is another program's database, or ours damaged.
+OpenError CheckSchema(sqlite3* db, bool& empty) {
+    std::string version;
+    if (OpenError e = QueryText(db, "PRAGMA user_version", version)) {
+        return e;
+    }
+    std::vector<std::pair<std::string, std::string>> objects;
+    {
+        Statement s(db, "SELECT type, name FROM sqlite_master");
+        while (s.Next()) {
+            objects.emplace_back(s.Text(0), s.Text(1));
+        }
+        if (OpenError e = s.error()) {
+            return e;
+        }
+    }
+    empty = objects.empty() && version == "0";
+    if (empty) {
+        return {};
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        return Damaged("unknown schema version " + version);
+    }
+    if (objects.size() != 1 || objects[0].first != "table" || objects[0].second != "prefs") {
+        return Damaged("not the saved-data schema");
+    }
+    std::vector<std::string> columns;
+    {
+        Statement s(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid");
+        while (s.Next()) {
+            columns.push_back(s.Text(0) + ":" + s.Text(1) + ":" + s.Text(2));
+        }
+        if (OpenError e = s.error()) {
+            return e;
+        }
+    }
+    if (columns != std::vector<std::string>{"key:TEXT:1", "value::0"}) {
+        return Damaged("the prefs table has other columns");
+    }
+    return {};
+}
+
+OpenError CheckIntegrity(sqlite3* db) {
+    std::string verdict;
+    if (OpenError e = QueryText(db, "PRAGMA integrity_check(1)", verdict)) {
+        return e;
+    }
+    return verdict == "ok" ? OpenError{} : Damaged("integrity check: " + verdict);
+}
+
+OpenError LoadValues(sqlite3* db, MemoryStore& values) {
+    Statement s(db, "SELECT key, value FROM prefs");
+    while (s.Next()) {
+        const std::string key = s.Text(0);
+        switch (sqlite3_column_type(s.get(), 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max()) {
+                    return Damaged("value of \"" + key + "\" out of range");
+                }
+                values.SetInt(key, static_cast<std::int32_t>(v));
+                break;
+            }
+            case SQLITE_TEXT:
+                values.SetString(key, s.Text(1));
+                break;
+            default:
+                return Damaged("value of \"" + key + "\" is neither integer nor text");
+        }
+    }
+    return s.error();
+}
+
+// Reads and checks the file inside one transaction that changes nothing, so a
+// file found damaged is left exactly as it was.
+OpenError Check(sqlite3* db, MemoryStore& values, bool& empty) {
+    // Exclusive before the first access: the lock taken by this transaction is
+    // then kept until the connection closes, and WAL needs no shared memory.
+    if (OpenError e = Execute(db, "PRAGMA locking_mode = EXCLUSIVE")) {
+        return e;
+    }
+    if (OpenError e = Execute(db, "BEGIN IMMEDIATE")) {
+        return e;
+    }
+    OpenError e = CheckIntegrity(db);
+    if (!e) {
+        e = CheckSchema(db, empty);
+    }
+    if (!e && !empty) {
+        e = LoadValues(db, values);
+    }
+    if (!e) {
+        e = Execute(db, "COMMIT");
+    }
+    return e;
+}
+
+// Looks at the bytes before SQLite does: given a file that is not a database,
+// or a journal with no database, SQLite would treat the journal as its own
+// and delete it, and that may be the only copy of the player's last writes.
+OpenError CheckFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size == 0) {
+        for (const char* suffix : {"-wal", "-journal"}) {
+            const auto journal = fs::file_size(path + suffix, ec);
+            if (!ec && journal > 0) {
+                return Damaged(std::string("a journal (") + suffix + ") without its database");
+            }
+        }
+        return {};
+    }
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char header[sizeof kMagic] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        return {SqliteStore::OpenProblem::Unusable, "cannot be read"};
+    }
+    in.read(header, sizeof header);
+    if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        return Damaged("not an SQLite database");
+    }
+    return {};
+}
+
+// The whole of opening, on a connection that the caller closes on failure.
+OpenError Prepare(sqlite3* db, MemoryStore& values) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Until the file is known to be good, closing must not fold the WAL into
+    // it (or delete the WAL): a damaged file is kept as found.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    bool empty = false;
+    OpenError e = Check(db, values, empty);
+    if (!e) {
+        std::string mode;
+        e = QueryText(db, "PRAGMA journal_mode = WAL", mode);
+        if (!e && mode != "wal") {
+            e = {SqliteStore::OpenProblem::Unusable, "cannot use a WAL journal (" + mode + ")"};
+        }
+    }
+    if (!e) {
+        e = Execute(db, "PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON");
+    }
+    if (!e && empty) {
+        e = Execute(db, kCreateSchema);
+    }
+    if (e && !sqlite3_get_autocommit(db)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (!e) {
+        // A good store is folded into the main file when it closes, so the
+        // file alone holds everything between runs.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    return e;
+}
+
+}  // namespace
+
+SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
+    if (OpenError e = CheckFile(path)) {
+        return {nullptr, e.problem, std::move(e.detail)};
+    }
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    OpenError e = rc == SQLITE_OK ? OpenError{} : FromCode(db, rc);
+    MemoryStore values;
+    if (!e) {
+        e = Prepare(db, values);
+    }
+    if (e) {
+        sqlite3_close_v2(db);
+        return {nullptr, e.problem, std::move(e.detail)};
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, std::move(values)));
+    if (!store->PrepareStatements()) {
+        return {nullptr, OpenProblem::Unusable, sqlite3_errmsg(db)};
+    }
+    return {std::move(store), OpenProblem::None, {}};
+}
+
+SqliteStore::SqliteStore(sqlite3* db, std::string path, MemoryStore values)
+    : _db(db), _path(std::move(path)), _values(std::move(values)) {}
+
+bool SqliteStore::PrepareStatements() {
+    // The upsert keeps one row per key; a key that changes kind keeps its row.
+    return sqlite3_prepare_v3(_db,
+                              "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
+                              " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                              -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(_db, "DELETE FROM prefs WHERE key = ?1", -1,
+                              SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(_db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &_deleteAll,
+                              nullptr) == SQLITE_OK;
+}
+
+SqliteStore::~SqliteStore() {
+    if (_batchDepth > 0) {
+        Log::Error("The saved data was closed inside a batch; its " +
+                   std::to_string(_batchChanges.size()) + " changes were not saved");
+        RollBackIfOpen();
+    }
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_delete);
+    sqlite3_finalize(_deleteAll);
+    sqlite3_close_v2(_db);
+}
+
+std::int32_t SqliteStore::GetInt(const std::string& key, std::int32_t fallback) {
+    return _values.GetInt(key, fallback);
+}
+
+std::string SqliteStore::GetString(const std::string& key, const std::string& fallback) {
+    return _values.GetString(key, fallback);
+}
+
+bool SqliteStore::HasKey(const std::string& key) {
+    return _values.HasKey(key);
+}
+
+std::map<std::string, StoredValue> SqliteStore::Snapshot() {
+    return _values.Snapshot();
+}
+
+namespace {
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    // The length is passed, so the bytes are stored exactly as given.
+    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+}  // namespace
+
+// Every write changes the in-memory value first and unconditionally: if the
+// disk refuses it, the game still sees what it wrote for the rest of the run.
+bool SqliteStore::SetInt(const std::string& key, std::int32_t value) {
+    _values.SetInt(key, value);
+    BindText(_upsert, 1, key);
+    sqlite3_bind_int64(_upsert, 2, value);
+    return RunWrite(_upsert, StoreChange::Set, key);
+}
+
+bool SqliteStore::SetString(const std::string& key, const std::string& value) {
+    _values.SetString(key, value);
+    BindText(_upsert, 1, key);
+    BindText(_upsert, 2, value);
+    return RunWrite(_upsert, StoreChange::Set, key);
+}
+
+// The disk is asked even when the key is not in memory: an earlier failed
+// deletion may have left it in the file.
+bool SqliteStore::DeleteKey(const std::string& key) {
+    _values.DeleteKey(key);
+    BindText(_delete, 1, key);
+    return RunWrite(_delete, StoreChange::Delete, key);
+}
+
+bool SqliteStore::DeleteAll() {
+    _values.DeleteAll();
+    return RunWrite(_deleteAll, StoreChange::DeleteAll, {});
+}
+
+bool SqliteStore::RunWrite(sqlite3_stmt* statement, StoreChange change, const std::string& key) {
+    if (_batchDepth > 0) {
+        _batchChanges.push_back(DescribeChange(change, key));
+        if (_batchFailed) {
+            // The batch's transaction is already rolled back: running this on
+            // its own would commit part of the batch.
+            sqlite3_clear_bindings(statement);
+            return false;
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(_db, rc);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) {
+        return true;
+    }
+    if (_batchDepth > 0) {
+        _batchFailed = true;
+        _batchError = error;
+    } else {
+        Log::Error("Could not save " + DescribeChange(change, key) + ": " + error);
+    }
+    RollBackIfOpen();
+    return false;
+}
+
+void SqliteStore::RollBackIfOpen() {
+    // Some errors (a full disk, an I/O error) end the transaction themselves;
+    // others leave it open, and it must not be committed by a later write.
+    if (!sqlite3_get_autocommit(_db)) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqliteStore::BeginBatch() {
+    if (_batchDepth++ > 0) {
+        return;
+    }
+    _batchFailed = false;
+    _batchError.clear();
+    _batchChanges.clear();
+    if (const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        _batchFailed = true;
+        _batchError = ErrorText(_db, rc);
+        RollBackIfOpen();
+    }
+}
+
+bool SqliteStore::CommitBatch() {
+    if (_batchDepth == 0) {
+        Log::Error("CommitBatch without a matching BeginBatch");
+        return false;
+    }
+    if (--_batchDepth > 0) {
+        return !_batchFailed;
+    }
+    if (!_batchFailed) {
+        if (const int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            _batchFailed = true;
+            _batchError = ErrorText(_db, rc);
+            RollBackIfOpen();
+        }
+    }
+    if (!_batchFailed) {
+        return true;
+    }
+    std::string changes;
+    for (const std::string& change : _batchChanges) {
+        changes += (changes.empty() ? "" : ", ") + change;
+    }
+    Log::Error("Could not save a batch of " + std::to_string(_batchChanges.size()) + " changes (" +
+               changes + "): " + _batchError);
+    return false;
+}
+
+}  // namespace bv
