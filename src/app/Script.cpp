@@ -45,6 +45,17 @@ bool ParseDuration(std::string_view word, double& out) {
     return end == copy.c_str() + copy.size() && std::isfinite(out) && out >= 0 && out <= 86400;
 }
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on
+// `"'" + std::string(x)`.
+std::string Quoted(std::string_view prefix, std::string_view word, std::string_view suffix) {
+    std::string out(prefix);
+    out += '\'';
+    out += word;
+    out += '\'';
+    out += suffix;
+    return out;
+}
+
 bool ParseOnOff(std::string_view word, bool& out) {
     if (word == "on") {
         out = true;
@@ -87,7 +98,7 @@ ScriptParseResult ParseScript(std::string_view text) {
         using K = ScriptCommand::Kind;
         auto noArgs = [&](K kind) {
             if (!args.empty()) {
-                fail("'" + std::string(word) + "' takes no argument");
+                fail(Quoted("", word, " takes no argument"));
             }
             cmd.kind = kind;
         };
@@ -156,7 +167,7 @@ ScriptParseResult ParseScript(std::string_view text) {
         } else if (word == "dump") {
             noArgs(K::Dump);
         } else {
-            fail("unknown command '" + std::string(word) + "'");
+            fail(Quoted("unknown command ", word, ""));
         }
         if (result.errorLine != 0) {
             result.commands.clear();
