@@ -14,8 +14,8 @@
 extern char** environ;
 
 // Generating the longest level from the pools, as the level-completion step
-// does it: every obstacle and coin inactive first (not timed), then 45
-// obstacles and their coin columns.
+// does it between two frames: every obstacle and coin inactive first and a
+// frame run (neither timed), then 45 obstacles and their coin columns.
 static void BM_GenerateLevel45(benchmark::State& state) {
     bv::test::CourseHarness h;
     h.store.SetInt("_init_game_manager", 1);
@@ -26,12 +26,15 @@ static void BM_GenerateLevel45(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         bv::GameManagerTestAccess::ClearCourse(gm);
+        h.engine.Frame(bv::FrameNanos(60));
         state.ResumeTiming();
         bv::test::AllocationScope scope;
         bv::GameManagerTestAccess::GenerateLevel(gm, 45);
         allocs += scope.count();
     }
-    state.counters["allocs"] = static_cast<double>(allocs);
+    // Heap allocations per generation, averaged over every iteration.
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     state.counters["coins"] = static_cast<double>(gm.GetLevelLayout().coins.size());
 }
 BENCHMARK(BM_GenerateLevel45)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/Json.h"
@@ -37,6 +38,13 @@ std::string Hex(Color c) {
     return buf;
 }
 
+// Appends every piece in turn (one append each: g++ 12 warns falsely on
+// chains of string operator+ at -O3).
+template <typename... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+    (out.append(std::string_view(pieces)), ...);
+}
+
 std::string Pad(std::string text, std::size_t width) {
     if (text.size() < width) {
         text.insert(0, width - text.size(), ' ');
@@ -60,7 +68,7 @@ void DrawLane(const PlacedLevel& level, std::string& out) {
     bottom = std::floor(bottom) - 2.0f;
     const float span = top - bottom;
     const float unitsPerRow = std::max(2.0f, std::ceil(span / kMaxRows));
-    out += "Lane (one row = " + Shortest(unitsPerRow) + " units, left | right):\n";
+    Append(out, "Lane (one row = ", Shortest(unitsPerRow), " units, left | right):\n");
     for (float hi = top; hi > bottom; hi -= unitsPerRow) {
         const float lo = hi - unitsPerRow;
         std::string row(2 * kHalf + 1, ' ');
@@ -74,7 +82,7 @@ void DrawLane(const PlacedLevel& level, std::string& out) {
                 row.replace(from, kHalf, kHalf, '#');
             }
             if (o.y >= lo && o.y < hi) {
-                note += " obstacle " + std::to_string(i);
+                Append(note, " obstacle ", std::to_string(i));
             }
         }
         for (const auto& c : level.coins) {
@@ -86,7 +94,7 @@ void DrawLane(const PlacedLevel& level, std::string& out) {
             row.assign(2 * kHalf + 1, '=');
             note += " finish";
         }
-        out += Pad(Fixed(lo, 1), 8) + " |" + row + "|" + note + "\n";
+        Append(out, Pad(Fixed(lo, 1), 8), " |", row, "|", note, "\n");
     }
 }
 
@@ -154,27 +162,27 @@ std::string PlacedLevelJson(const PlacedLevel& level) {
 
 std::string PlacedLevelTable(const PlacedLevel& level) {
     std::string out;
-    out += "Level " + std::to_string(level.level) + "\n";
-    out += "Theme " + std::to_string(level.theme) + " of " + std::to_string(level.themeCount) +
-           ": background " + Hex(level.colors.backgroundColor) + ", path " +
-           Hex(level.colors.pathColor) + ", obstacle " + Hex(level.colors.obstacleColor) +
-           ", vehicle " + Hex(level.colors.playerColor) + ", coin " +
-           Hex(level.colors.coinColor) + "\n";
-    out += "Start speed " + Shortest(level.startVelocity) + " units/s\n";
+    const Theme& c = level.colors;
+    Append(out, "Level ", std::to_string(level.level), "\n");
+    Append(out, "Theme ", std::to_string(level.theme), " of ", std::to_string(level.themeCount),
+           ": background ", Hex(c.backgroundColor), ", path ", Hex(c.pathColor), ", obstacle ",
+           Hex(c.obstacleColor), ", vehicle ", Hex(c.playerColor), ", coin ", Hex(c.coinColor),
+           "\n");
+    Append(out, "Start speed ", Shortest(level.startVelocity), " units/s\n");
 
     std::vector<int> coinsPer(level.obstacles.size(), 0);
-    for (const auto& c : level.coins) {
-        if (c.obstacle >= 0 && static_cast<std::size_t>(c.obstacle) < coinsPer.size()) {
-            ++coinsPer[static_cast<std::size_t>(c.obstacle)];
+    for (const auto& coin : level.coins) {
+        if (coin.obstacle >= 0 && static_cast<std::size_t>(coin.obstacle) < coinsPer.size()) {
+            ++coinsPer[static_cast<std::size_t>(coin.obstacle)];
         }
     }
     const auto columns = std::count_if(coinsPer.begin(), coinsPer.end(), [](int n) { return n; });
-    out += std::to_string(level.obstacles.size()) + " obstacles, " +
-           std::to_string(level.coins.size()) + " coins in " + std::to_string(columns) +
-           " columns, finish line at y " + Fixed(level.finish.y) + "\n";
+    Append(out, std::to_string(level.obstacles.size()), " obstacles, ",
+           std::to_string(level.coins.size()), " coins in ", std::to_string(columns),
+           " columns, finish line at y ", Fixed(level.finish.y), "\n");
     if (level.coinPlacements > static_cast<int>(level.coins.size())) {
-        out += "(" + std::to_string(level.coinPlacements) +
-               " coin placements: the coin pool wrapped and moved the earliest coins on)\n";
+        Append(out, "(", std::to_string(level.coinPlacements),
+               " coin placements: the coin pool wrapped and moved the earliest coins on)\n");
     }
     out += "\n    #  side   centre y  height   bottom      top  gap  coins\n";
     for (std::size_t i = 0; i < level.obstacles.size(); ++i) {
@@ -189,18 +197,19 @@ std::string PlacedLevelTable(const PlacedLevel& level) {
         if (coinsPer[i] > 0) {
             float lowest = 0;
             bool first = true;
-            for (const auto& c : level.coins) {
-                if (static_cast<std::size_t>(c.obstacle) == i && (first || c.y < lowest)) {
-                    lowest = c.y;
+            for (const auto& coin : level.coins) {
+                if (static_cast<std::size_t>(coin.obstacle) == i && (first || coin.y < lowest)) {
+                    lowest = coin.y;
                     first = false;
                 }
             }
-            coins = std::to_string(coinsPer[i]) + " from y " + Fixed(lowest) + " on the " +
-                    (o.x < 0 ? "right" : "left");
+            coins.clear();
+            Append(coins, std::to_string(coinsPer[i]), " from y ", Fixed(lowest), " on the ",
+                   o.x < 0 ? "right" : "left");
         }
-        out += Pad(std::to_string(i), 5) + "  " + (o.x < 0 ? "left " : "right") +
-               Pad(Fixed(o.y), 11) + Pad(Shortest(o.height), 8) + Pad(Fixed(bottom), 9) +
-               Pad(Fixed(top), 9) + Pad(gap, 5) + "  " + coins + "\n";
+        Append(out, Pad(std::to_string(i), 5), "  ", o.x < 0 ? "left " : "right",
+               Pad(Fixed(o.y), 11), Pad(Shortest(o.height), 8), Pad(Fixed(bottom), 9),
+               Pad(Fixed(top), 9), Pad(gap, 5), "  ", coins, "\n");
     }
     out += "\n";
     DrawLane(level, out);

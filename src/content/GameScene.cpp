@@ -49,8 +49,8 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.camera->orthographicSize = t.cameraOrthographicSize;
     Camera::SetMain(s.camera);
     s.cameraParticles = AddEffect(scene, "CameraParticles", &cameraObject->transform());
-    s.background = AddPicture(scene, "Background", &cameraObject->transform(),
-                              sprites::Background, t.backgroundSortingOrder);
+    s.background = AddPicture(scene, "Background", &cameraObject->transform(), sprites::Background,
+                              t.backgroundSortingOrder);
     s.background1 = AddPicture(scene, "Background1", &cameraObject->transform(),
                                sprites::Background, t.backgroundSortingOrder);
     // Stacked one above the other, so that scrolling them shows no seam.
@@ -59,8 +59,8 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     for (SpriteRenderer* bg : {s.background, s.background1}) {
         bg->transform().SetLocalScale({t.backgroundSize.x, t.backgroundSize.y, 1.0f});
     }
-    SpriteRenderer* flash = AddPicture(scene, "Flash", &cameraObject->transform(),
-                                       sprites::Flash, t.flashSortingOrder);
+    SpriteRenderer* flash =
+        AddPicture(scene, "Flash", &cameraObject->transform(), sprites::Flash, t.flashSortingOrder);
     flash->transform().SetLocalPosition({0.0f, 0.0f, 9.0f});
     flash->transform().SetLocalScale({t.backgroundSize.x, t.backgroundSize.y, 1.0f});
     s.flash = &flash->gameObject();

@@ -51,8 +51,9 @@ void GameManager::GenerateLevel(int level) {
     if (level > 10) {
         _startVelocity = kFastestStart;
     } else {
-        _startVelocity = kSlowestStart + (kFastestStart - kSlowestStart) *
-                                             std::clamp(static_cast<float>(level) / 10.0f, 0.0f, 1.0f);
+        _startVelocity =
+            kSlowestStart + (kFastestStart - kSlowestStart) *
+                                std::clamp(static_cast<float>(level) / 10.0f, 0.0f, 1.0f);
     }
 
     // 2-3. Seed, then the theme: one draw even with a single theme.

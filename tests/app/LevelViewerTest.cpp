@@ -113,16 +113,17 @@ TEST(LevelViewer, ProgramPrintsLevelOneAsTheGameBuildsIt) {
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // exactly one line
     EXPECT_EQ(r.out.rfind(R"({"level":1,"themeCount":10,"theme":0,"startVelocity":6.34,)", 0), 0u)
         << r.out;
-    EXPECT_NE(r.out.find(R"("obstacles":[{"x":0.75,"y":16,"height":16},{"x":-0.75,"y":38,"height":12},)"
-                         R"({"x":0.75,"y":58,"height":14},{"x":-0.75,"y":77,"height":10},)"
-                         R"({"x":0.75,"y":97,"height":14},{"x":-0.75,"y":117.5,"height":13}],)"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(R"("obstacles":[{"x":0.75,"y":16,"height":16},{"x":-0.75,"y":38,"height":12},)"
+                   R"({"x":0.75,"y":58,"height":14},{"x":-0.75,"y":77,"height":10},)"
+                   R"({"x":0.75,"y":97,"height":14},{"x":-0.75,"y":117.5,"height":13}],)"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find(R"("finish":{"x":0,"y":136}})"), std::string::npos) << r.out;
     // Four coins, all in the second obstacle's column.
     std::size_t count = 0;
-    for (std::size_t at = 0; (at = r.out.find(R"({"obstacle":1,"x":0.75,"y":)", at)) != std::string::npos;
-         ++at) {
+    for (std::size_t at = 0;
+         (at = r.out.find(R"({"obstacle":1,"x":0.75,"y":)", at)) != std::string::npos; ++at) {
         ++count;
     }
     EXPECT_EQ(count, 4u);
@@ -151,7 +152,8 @@ TEST(LevelViewer, ExtremeLevelsPrintAndBadOnesAreUsageErrors) {
         EXPECT_EQ(r.status, 0) << level;
         EXPECT_EQ(r.out.rfind(std::string(R"({"level":)") + level + ",", 0), 0u) << r.out;
     }
-    for (const char* bad : {"level 12x", "level 2147483648", "level -2147483649", "level", "level 1.5"}) {
+    for (const char* bad :
+         {"level 12x", "level 2147483648", "level -2147483649", "level", "level 1.5"}) {
         EXPECT_EQ(RunBrevanto(bad).status, 2) << bad;
     }
 }

@@ -32,7 +32,7 @@ struct CoinEvents {
 
   private:
     EventManager::EventDelegate<Events::CoinUpdateEvent> _delegate{0xC0115ull << 40, this,
-                                                                  &CoinEvents::On};
+                                                                   &CoinEvents::On};
 };
 
 std::string SpriteOf(EnumPlayer p) {
@@ -75,8 +75,8 @@ TEST(GameManagerStartup, FreshStoreGetsExactlyTheFirstRunKeys) {
     for (const auto& l : h.logs) {
         texts.push_back(l.text);
     }
-    const std::vector<std::string> expectedLog = {"Generating pools", "Coins : 0",
-                                                  "Unlocked : ,0", "Game manager initialized"};
+    const std::vector<std::string> expectedLog = {"Generating pools", "Coins : 0", "Unlocked : ,0",
+                                                  "Game manager initialized"};
     EXPECT_EQ(texts, expectedLog);
     EXPECT_EQ(panelStarts, 1);
     EXPECT_EQ(logsBeforePanels, expectedLog.size());
@@ -112,10 +112,11 @@ TEST(GameManagerStartup, SecondCopyRemovesItselfAndLeavesTheFirstAlone) {
 
     bv::GameObject* copy = h.engine.scene().CreateObject("GameManager (copy)");
     copy->AddComponent<GameManager>();
+    const bv::ObjectId copyId = copy->id();
     h.engine.Frame(bv::FrameNanos(60));
 
     EXPECT_EQ(GameManager::Instance.Get(), first);
-    EXPECT_EQ(bv::ObjectRegistry::Resolve(copy->id()), nullptr);  // gone at the frame's end
+    EXPECT_EQ(bv::ObjectRegistry::Resolve(copyId), nullptr);  // gone at the frame's end
     EXPECT_EQ(std::count_if(h.logs.begin(), h.logs.end(),
                             [](const auto& l) { return l.text == "Generating pools"; }),
               pools);
@@ -202,8 +203,8 @@ TEST(GameManagerProgress, WalletStoresRaisesAndSaturates) {
         h.store.SetInt("coins_data", c.start);
         h.Start();
         CoinEvents events;
-        const bool accepted = c.op == '+' ? (h.gm().AddCoinDontUse(c.amount), true)
-                                          : h.gm().UseCoins(c.amount);
+        const bool accepted =
+            c.op == '+' ? (h.gm().AddCoinDontUse(c.amount), true) : h.gm().UseCoins(c.amount);
         EXPECT_EQ(accepted, c.accepted);
         EXPECT_EQ(h.gm().GetCoins(), c.total);
         EXPECT_EQ(h.store.GetInt("coins_data"), c.total);

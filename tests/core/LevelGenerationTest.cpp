@@ -44,8 +44,8 @@ Course Read(const GameManager& gm) {
     for (bv::ObjectId id : layout.obstacles) {
         const GameObject* o = ObjectRegistry::Resolve(id);
         EXPECT_TRUE(o && o->activeSelf());
-        c.obstacles.push_back(
-            {o->transform().position().x, o->transform().position().y, o->transform().localScale().y});
+        c.obstacles.push_back({o->transform().position().x, o->transform().position().y,
+                               o->transform().localScale().y});
     }
     for (const auto& placement : layout.coins) {
         const GameObject* coin = ObjectRegistry::Resolve(placement.coin);
@@ -86,14 +86,34 @@ TEST(LevelGeneration, WorkedExamples) {
         float finishAboveStart;
     };
     const Example examples[] = {
-        {1, 10, 0, 6.34f, {16, 12, 14, 10, 14, 13}, 0.75f, {0, 22, 42, 61, 81, 101.5f},
-         {{1, 4, 0.75f}}, 120},
-        {2, 5, 2, 6.68f, {9, 16, 16, 10, 9, 9, 12}, -0.75f,
-         {0, 20.5f, 44.5f, 64.5f, 81, 97, 115.5f}, {{4, 3, 0.75f}, {5, 6, -0.75f}, {6, 3, 0.75f}},
+        {1,
+         10,
+         0,
+         6.34f,
+         {16, 12, 14, 10, 14, 13},
+         0.75f,
+         {0, 22, 42, 61, 81, 101.5f},
+         {{1, 4, 0.75f}},
+         120},
+        {2,
+         5,
+         2,
+         6.68f,
+         {9, 16, 16, 10, 9, 9, 12},
+         -0.75f,
+         {0, 20.5f, 44.5f, 64.5f, 81, 97, 115.5f},
+         {{4, 3, 0.75f}, {5, 6, -0.75f}, {6, 3, 0.75f}},
          133.5f},
         // Level 0: the slowest start and the fewest obstacles of a normal level.
-        {0, 10, 5, 6.0f, {13, 16, 12, 13, 8}, 0.75f, {0, 22.5f, 43.5f, 64, 81.5f},
-         {{0, 3, -0.75f}, {3, 3, 0.75f}, {4, 3, -0.75f}}, 97.5f},
+        {0,
+         10,
+         5,
+         6.0f,
+         {13, 16, 12, 13, 8},
+         0.75f,
+         {0, 22.5f, 43.5f, 64, 81.5f},
+         {{0, 3, -0.75f}, {3, 3, 0.75f}, {4, 3, -0.75f}},
+         97.5f},
     };
     for (const Example& e : examples) {
         SCOPED_TRACE("level " + std::to_string(e.level));
@@ -102,7 +122,8 @@ TEST(LevelGeneration, WorkedExamples) {
         const float y0 = h.objects.obstacleSpawnStartPoint->transform().position().y;
         const Course c = Read(h.gm());
         EXPECT_EQ(c.theme, e.theme);
-        EXPECT_EQ(h.gm().activeTheme, h.gm().scriptableTheme.themes[static_cast<std::size_t>(e.theme)]);
+        EXPECT_EQ(h.gm().activeTheme,
+                  h.gm().scriptableTheme.themes[static_cast<std::size_t>(e.theme)]);
         EXPECT_FLOAT_EQ(h.gm().GetStartVelocity(), e.startVelocity);
         ASSERT_EQ(c.obstacles.size(), e.heights.size());
         for (std::size_t i = 0; i < c.obstacles.size(); ++i) {
@@ -127,7 +148,8 @@ TEST(LevelGeneration, CoinColumnsStandOppositeTheirObstacleTwoUnitsApart) {
     const auto& layout = h.gm().GetLevelLayout();
     for (std::size_t i = 0; i < layout.coins.size(); ++i) {
         const auto& p = layout.coins[i];
-        const GameObject* obstacle = ObjectRegistry::Resolve(layout.obstacles[static_cast<std::size_t>(p.obstacle)]);
+        const GameObject* obstacle =
+            ObjectRegistry::Resolve(layout.obstacles[static_cast<std::size_t>(p.obstacle)]);
         const bv::Vec3 coin = ObjectRegistry::Resolve(p.coin)->transform().position();
         const bv::Vec3 centre = obstacle->transform().position();
         EXPECT_EQ(coin.x, -centre.x);
@@ -136,7 +158,8 @@ TEST(LevelGeneration, CoinColumnsStandOppositeTheirObstacleTwoUnitsApart) {
             EXPECT_GE(centre.y - coin.y, 3.0f);  // starts 3 to 6 below the centre
             EXPECT_LE(centre.y - coin.y, 6.0f);
         } else {
-            const bv::Vec3 below = ObjectRegistry::Resolve(layout.coins[i - 1].coin)->transform().position();
+            const bv::Vec3 below =
+                ObjectRegistry::Resolve(layout.coins[i - 1].coin)->transform().position();
             EXPECT_NEAR(coin.y - below.y, 2.0f, 1e-4f);
         }
     }
@@ -231,9 +254,10 @@ TEST(LevelGeneration, AnyLevelNumberGeneratesWithTheRightCount) {
         float startVelocity;
     };
     const Case cases[] = {
-        {INT_MIN, 0, 6.0f}, {-5, 0, 6.0f},  {-4, 1, 6.0f},    {0, 5, 6.0f},     {5, 10, 7.7f},
-        {10, 15, 9.4f},     {11, 16, 9.4f}, {39, 44, 9.4f},   {40, 45, 9.4f},   {41, 45, 9.4f},
-        {1000, 45, 9.4f},   {INT_MAX - 13, 45, 9.4f},          {INT_MAX, 45, 9.4f},
+        {INT_MIN, 0, 6.0f},  {-5, 0, 6.0f},  {-4, 1, 6.0f},    {0, 5, 6.0f},
+        {5, 10, 7.7f},       {10, 15, 9.4f}, {11, 16, 9.4f},   {39, 44, 9.4f},
+        {40, 45, 9.4f},      {41, 45, 9.4f}, {1000, 45, 9.4f}, {INT_MAX - 13, 45, 9.4f},
+        {INT_MAX, 45, 9.4f},
     };
     CourseHarness h;
     StartAtLevel(h, 1);

@@ -18,7 +18,8 @@ using bv::test::CourseHarness;
 namespace {
 
 Theme Distinct(float base) {
-    return Theme{{base, 0, 0, 1}, {0, base, 0, 1}, {0, 0, base, 1}, {base, base, 0, 1}, {0, base, base, 1}};
+    return Theme{
+        {base, 0, 0, 1}, {0, base, 0, 1}, {0, 0, base, 1}, {base, base, 0, 1}, {0, base, base, 1}};
 }
 
 void ExpectFixedPieces(const CourseHarness& h, const Theme& t) {

@@ -57,12 +57,9 @@ TEST(UnlockedList, ItemThatIsNotAWholeNumberReadsAsZeroWithAWarningNamingIt) {
         const char* badItem;
     };
     const Case cases[] = {
-        {",0,12x,3", {0, 0, 0, 3}, "12x"},
-        {",0, 5", {0, 0, 0}, " 5"},
-        {",0,+5", {0, 0, 0}, "+5"},
-        {",0,99999999999", {0, 0, 0}, "99999999999"},
-        {",0,3.0", {0, 0, 0}, "3.0"},
-        {"abc", {0}, "abc"},
+        {",0,12x,3", {0, 0, 0, 3}, "12x"}, {",0, 5", {0, 0, 0}, " 5"},
+        {",0,+5", {0, 0, 0}, "+5"},        {",0,99999999999", {0, 0, 0}, "99999999999"},
+        {",0,3.0", {0, 0, 0}, "3.0"},      {"abc", {0}, "abc"},
     };
     for (const Case& c : cases) {
         Warnings w;
@@ -84,7 +81,8 @@ struct GroupingPunct : std::numpunct<char> {
 }  // namespace
 
 TEST(UnlockedList, AppendsPlainDigitsWhateverTheLocale) {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
     std::string stored;
     bv::AppendUnlocked(stored, 0);
     bv::AppendUnlocked(stored, 1234567);
