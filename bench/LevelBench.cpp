@@ -18,8 +18,7 @@ extern char** environ;
 // frame run (neither timed), then 45 obstacles and their coin columns.
 static void BM_GenerateLevel45(benchmark::State& state) {
     bv::test::CourseHarness h;
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", 45);
+    h.ReturningPlayerAt(45);
     h.Start();
     bv::GameManager& gm = h.gm();
     std::uint64_t allocs = 0;

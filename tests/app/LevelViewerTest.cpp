@@ -45,8 +45,7 @@ ProcessResult RunBrevanto(const std::string& args) {
 
 TEST(LevelViewer, ReportsWhatTheGamePlacedInTheScene) {
     CourseHarness h;
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", 44);
+    h.ReturningPlayerAt(44);
     h.Start();
     const PlacedLevel placed = bv::ReadPlacedLevel(h.gm());
 

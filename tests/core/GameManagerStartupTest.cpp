@@ -84,8 +84,7 @@ TEST(GameManagerStartup, FreshStoreGetsExactlyTheFirstRunKeys) {
 
 TEST(GameManagerStartup, SecondStartTouchesNoStoredValue) {
     CourseHarness h;
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", 7);
+    h.ReturningPlayerAt(7);
     h.store.SetInt("coins_data", 250);
     h.store.SetInt("player_data", 3);
     h.store.SetString("unlocked_data", ",0,3");
@@ -146,8 +145,7 @@ TEST(GameManagerStartup, DamagedStoredValuesAreSurvived) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CourseHarness h;
-        h.store.SetInt("_init_game_manager", 1);
-        h.store.SetInt("_level", 3);
+        h.ReturningPlayerAt(3);
         h.store.SetInt("player_data", c.playerData);
         h.store.SetString("unlocked_data", c.unlocked);
         h.Start();
@@ -198,8 +196,7 @@ TEST(GameManagerProgress, WalletStoresRaisesAndSaturates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CourseHarness h;
-        h.store.SetInt("_init_game_manager", 1);
-        h.store.SetInt("_level", 1);
+        h.ReturningPlayerAt(1);
         h.store.SetInt("coins_data", c.start);
         h.Start();
         CoinEvents events;

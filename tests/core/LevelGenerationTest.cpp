@@ -62,8 +62,7 @@ Course Read(const GameManager& gm) {
 }
 
 void StartAtLevel(CourseHarness& h, int level, int themeCount = 0) {
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", level);
+    h.ReturningPlayerAt(level);
     h.Start([&](bv::GameSceneObjects& s) {
         if (themeCount > 0) {
             s.gameManager->scriptableTheme.themes.resize(static_cast<std::size_t>(themeCount));

@@ -40,8 +40,7 @@ Color ColorOf(bv::ObjectId id) {
 TEST(ThemeColours, CreationAppliesTheFirstThemeAndGenerationTheLevels) {
     CourseHarness h;
     const Theme a = Distinct(0.2f), b = Distinct(0.4f), c = Distinct(0.6f);
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", 2);  // theme 1 of 3 (the first fraction is 0.56)
+    h.ReturningPlayerAt(2);  // theme 1 of 3 (the first fraction is 0.56)
     h.Build([&](bv::GameSceneObjects& s) { s.gameManager->scriptableTheme.themes = {a, b, c}; });
     ExpectFixedPieces(h, a);  // on creation, before any level exists
     EXPECT_EQ(h.gm().activeTheme, a);
@@ -56,8 +55,7 @@ TEST(ThemeColours, CreationAppliesTheFirstThemeAndGenerationTheLevels) {
 TEST(ThemeColours, PooledObjectsTakeTheThemeOnlyWhenActivated) {
     CourseHarness h;
     const Theme a = Distinct(0.2f), b = Distinct(0.8f);
-    h.store.SetInt("_init_game_manager", 1);
-    h.store.SetInt("_level", 1);  // theme 0
+    h.ReturningPlayerAt(1);  // theme 0
     h.Start([&](bv::GameSceneObjects& s) { s.gameManager->scriptableTheme.themes = {a, b}; });
     ExpectFixedPieces(h, a);
     h.gm().SpawnPath(h.objects.startingPath->transform().position());

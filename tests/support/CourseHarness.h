@@ -40,6 +40,13 @@ class CourseHarness {
     CourseHarness(const CourseHarness&) = delete;
     CourseHarness& operator=(const CourseHarness&) = delete;
 
+    // A store as a returning player leaves it: the first run is over and
+    // `level` is the level to play (set before Start).
+    void ReturningPlayerAt(int level) {
+        store.SetInt(GameManager::InitKey, 1);
+        store.SetInt(GameManager::LevelKey, level);
+    }
+
     // Builds the scene; `customise` may change scene data before anything
     // wakes. The objects are awake (created) when it returns.
     template <typename F>
