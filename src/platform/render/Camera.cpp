@@ -34,6 +34,17 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
             gScreen.y / 2 - (world.y - c.y) * pixelsPerUnit};
 }
 
+float Camera::pixelsPerUnit() const {
+    return orthographicSize > 0 ? gScreen.y / (2 * orthographicSize) : 0.0f;
+}
+
+Rect Camera::ViewBounds() const {
+    const Vec3 c = transform().position();
+    const float halfHeight = orthographicSize;
+    const float halfWidth = gScreen.y > 0 ? halfHeight * gScreen.x / gScreen.y : 0.0f;
+    return {c.x - halfWidth, c.y - halfHeight, c.x + halfWidth, c.y + halfHeight};
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     const Vec3 c = transform().position();
     const float unitsPerPixel = (2 * orthographicSize) / gScreen.y;

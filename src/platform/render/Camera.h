@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/Math.h"
+#include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 
 namespace bv {
 
 // Orthographic camera looking down -z at its object's position; the world
-// x = 0 line is the screen's vertical centre line.
+// x = 0 line is the screen's vertical centre line. Screen points are pixels
+// with the origin at the top-left corner and y growing downwards (the same
+// space as Input's taps and the UI); world y grows upwards.
 class Camera : public Component {
   public:
     float orthographicSize = 5.0f;  // half the view's height in world units
@@ -17,6 +20,10 @@ class Camera : public Component {
 
     Vec2 WorldToScreenPoint(Vec3 world) const;  // pixels, origin top-left
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
+
+    float pixelsPerUnit() const;
+    // The world rectangle the screen shows.
+    Rect ViewBounds() const;
 
   protected:
     void OnDestroy() override;

@@ -1,17 +1,43 @@
 #pragma once
+#include <vector>
+
 #include "platform/Math.h"
+#include "platform/render/ComponentList.h"
+#include "platform/render/Rect.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Component.h"
 
 namespace bv {
 
 // Draws a sprite at its object's transform: the sprite spans one world unit
-// per unit of scale, centred on the object.
+// per unit of scale, centred on the object. Drawn while the component is
+// enabled and its object active; hiding a sprite is SetEnabled(false).
+// Higher sortingOrder draws later (on top); equal orders draw in creation order.
 class SpriteRenderer : public Component {
   public:
     Sprite sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;
+
+    // World-space centre, size and rotation of the drawn quad.
+    Vec2 WorldCenter() const;
+    Vec2 WorldSize() const;
+    float WorldRotation() const;
+    Rect WorldBounds() const;
+
+    // Every renderer currently drawn, in no particular order.
+    static const std::vector<SpriteRenderer*>& Visible();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class ComponentList<SpriteRenderer>;
+    friend class RenderSystem;
+    int _listSlot = -1;
+    SpriteLookup _lookup;
 };
 
 }  // namespace bv

@@ -1,0 +1,100 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/Rect.h"
+#include "platform/render/TextAnchor.h"
+#include "platform/scene/ObjectId.h"
+
+namespace bv {
+
+// How an image fills its rectangle.
+enum class ImageType : unsigned char {
+    Simple,  // the sprite stretched over the rectangle
+    Sliced,  // the sprite's border kept at its pixel size, the middle stretched
+    Filled,  // only the fillAmount part of the rectangle (and sprite) is drawn
+};
+
+// One sprite in the world, or one particle system's particles.
+struct SpriteDraw {
+    ObjectId object;
+    int sortingOrder = 0;
+    std::uint64_t sequence = 0;  // tie-break: creation order of the component
+    int sprite = -1;             // atlas region; -1 = a plain white square
+    Vec2 center;                 // world units
+    Vec2 size;                   // world units, before rotation
+    float rotation = 0;          // degrees about z, counter-clockwise in world space
+    Color color;
+    int firstParticle = 0;  // into DrawList::particles, when particleCount > 0
+    int particleCount = 0;
+    bool isParticles = false;
+
+    // Axis-aligned bounds of the rotated quad.
+    Rect WorldBounds() const {
+        const float rad = rotation * 3.14159265f / 180.0f;
+        const float c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+        return Rect::FromCenter(center, {c * std::fabs(size.x) + s * std::fabs(size.y),
+                                         s * std::fabs(size.x) + c * std::fabs(size.y)});
+    }
+};
+
+// One live particle, in world units.
+struct ParticleQuad {
+    Vec2 center;
+    float size = 0;
+    float rotation = 0;
+    Color color;
+};
+
+// One image quad or text of the UI, in screen pixels (origin top-left, y down).
+struct UiDraw {
+    enum class Kind : unsigned char { Quad, Text };
+    Kind kind = Kind::Quad;
+    ObjectId object;
+    Vec2 corners[4];  // top-left, top-right, bottom-right, bottom-left of the drawn area
+    Color color;      // the graphic's colour with the canvas groups' alpha applied
+    // Quads
+    int sprite = -1;  // atlas region; -1 = plain white
+    Rect uv;          // part of the region drawn (cropped by a fill)
+    ImageType imageType = ImageType::Simple;
+    float fillAmount = 1;
+    // Texts; the view points into the Text component and is valid only while
+    // the frame is being submitted.
+    std::string_view text;
+    float fontSize = 0;  // pixels on screen
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+
+    Rect ScreenBounds() const { return BoundsOf(corners); }
+};
+
+// What the world camera shows.
+struct CameraView {
+    bool present = false;
+    Vec2 center;
+    float orthographicSize = 5;
+    float pixelsPerUnit = 1;
+    Rect worldBounds;
+};
+
+// Everything one frame draws, in order: clear, world sprites (back to front),
+// then the UI (back to front). Built by RenderSystem into reused buffers.
+struct DrawList {
+    Vec2 screenSize;
+    Color clearColor{0, 0, 0, 1};
+    CameraView camera;
+    std::vector<SpriteDraw> sprites;
+    std::vector<ParticleQuad> particles;
+    std::vector<UiDraw> ui;
+
+    void Clear() {  // keeps the capacity: no allocation in steady frames
+        sprites.clear();
+        particles.clear();
+        ui.clear();
+        camera = {};
+    }
+};
+
+}  // namespace bv

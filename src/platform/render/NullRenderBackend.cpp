@@ -1,0 +1,79 @@
+#include "platform/render/NullRenderBackend.h"
+
+#include "platform/scene/GameObject.h"
+
+namespace bv {
+
+void NullRenderBackend::SetAtlas(const SpriteAtlas& atlas) {
+    _atlas = &atlas;
+}
+
+void NullRenderBackend::Render(const DrawList& frame) {
+    ++_frames;
+    _screen = frame.screenSize;
+    _clear = frame.clearColor;
+    _camera = frame.camera;
+    _sprites.assign(frame.sprites.begin(), frame.sprites.end());
+    _particles.assign(frame.particles.begin(), frame.particles.end());
+    // Entries beyond this frame's count keep their strings' capacity for the
+    // next frames.
+    if (_ui.size() < frame.ui.size()) {
+        _ui.resize(frame.ui.size());
+    }
+    _uiCount = frame.ui.size();
+    for (std::size_t i = 0; i < _uiCount; ++i) {
+        RecordedUi& r = _ui[i];
+        r.draw = frame.ui[i];
+        r.text.assign(frame.ui[i].text);
+        r.draw.text = r.text;
+    }
+}
+
+const SpriteDraw* NullRenderBackend::FindSprite(const GameObject& object) const {
+    for (const SpriteDraw& d : _sprites) {
+        if (d.object == object.id() && !d.isParticles) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+const SpriteDraw* NullRenderBackend::FindParticles(const GameObject& object) const {
+    for (const SpriteDraw& d : _sprites) {
+        if (d.object == object.id() && d.isParticles) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+const NullRenderBackend::RecordedUi* NullRenderBackend::FindUi(const GameObject& object) const {
+    for (std::size_t i = 0; i < _uiCount; ++i) {
+        if (_ui[i].draw.object == object.id()) {
+            return &_ui[i];
+        }
+    }
+    return nullptr;
+}
+
+const NullRenderBackend::RecordedUi* NullRenderBackend::FindText(std::string_view text) const {
+    for (std::size_t i = 0; i < _uiCount; ++i) {
+        if (_ui[i].draw.kind == UiDraw::Kind::Text && _ui[i].text == text) {
+            return &_ui[i];
+        }
+    }
+    return nullptr;
+}
+
+bool NullRenderBackend::IsDrawn(const GameObject& object) const {
+    return FindSprite(object) || FindParticles(object) || FindUi(object);
+}
+
+std::string_view NullRenderBackend::SpriteName(int region) const {
+    if (!_atlas || region < 0 || static_cast<std::size_t>(region) >= _atlas->regions.size()) {
+        return {};
+    }
+    return _atlas->regions[static_cast<std::size_t>(region)].name;
+}
+
+}  // namespace bv

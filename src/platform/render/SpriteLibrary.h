@@ -1,0 +1,82 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/SpriteShape.h"
+
+namespace bv {
+
+// The game's pictures: each is a list of shapes (SpriteShape) baked at start-up
+// into one atlas; there are no image files. Sprites are looked up by name.
+//
+// Names of the built-in set:
+//   vehicles  VehicleDefault VehicleCar VehiclePlane VehicleJet VehicleZukoy
+//             VehicleRaptor VehicleRaffale VehicleShuttle VehicleVessel
+//   course    Coin Obstacle Path Background FinishLine Glass
+//   particles Particle Spark Confetti Shard Smoke
+//   plain     Square Circle
+//   UI        UIPanel UIButton UIBar UIFrame
+//   icons     IconCoin IconHeart IconSettings IconSound IconSoundOff IconMusic
+//             IconShare IconPlay IconPause IconHome IconRestart IconClose IconLock
+//             IconCheck IconStar IconFeedback IconAd
+// Shapes are painted in grey levels so that a sprite takes its colour from the
+// renderer's tint (themes recolour everything at run time).
+class SpriteLibrary {
+  public:
+    // Bakes the given definitions; regions keep the definitions' order.
+    explicit SpriteLibrary(std::span<const SpriteDefinition> definitions);
+
+    // The built-in set, baked on first use (thread-safe) and kept for the
+    // life of the process.
+    static const SpriteLibrary& Builtin();
+    static std::vector<SpriteDefinition> BuiltinDefinitions();
+
+    // Region index of a sprite, -1 for an unknown name (or the empty sprite).
+    int Find(std::string_view name) const;
+    int Find(const Sprite& sprite) const { return Find(sprite.name); }
+    const SpriteRegion& region(int index) const {
+        return _atlas.regions[static_cast<std::size_t>(index)];
+    }
+    int count() const { return static_cast<int>(_atlas.regions.size()); }
+    const SpriteAtlas& atlas() const { return _atlas; }
+    // Wall-clock time the bake took.
+    double bakeMilliseconds() const { return _bakeMs; }
+
+  private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    SpriteAtlas _atlas;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> _byName;
+    double _bakeMs = 0;
+};
+
+// Remembers which region a component's sprite resolved to, so the per-frame
+// walk compares a short name instead of hashing it. Re-resolves when the name
+// or the library changes; an unknown name is logged once (it draws as a plain
+// white quad, which is easy to miss).
+class SpriteLookup {
+  public:
+    int Resolve(const Sprite& sprite, const SpriteLibrary& library) {
+        if (&library != _library || sprite.name != _name) {
+            Lookup(sprite, library);
+        }
+        return _index;
+    }
+
+  private:
+    void Lookup(const Sprite& sprite, const SpriteLibrary& library);
+    const SpriteLibrary* _library = nullptr;
+    std::string _name;
+    int _index = -1;
+};
+
+}  // namespace bv

@@ -1,0 +1,34 @@
+#include "platform/ui/Image.h"
+
+namespace bv {
+
+void Image::AddDraws(DrawList& list, const UIGeometry& where, float alpha,
+                     const SpriteLibrary& sprites) {
+    UiDraw d;
+    d.kind = UiDraw::Kind::Quad;
+    d.object = ownerId();
+    d.color = color.WithAlpha(color.a * alpha);
+    d.sprite = _lookup.Resolve(sprite, sprites);
+    d.uv = d.sprite >= 0 ? sprites.region(d.sprite).uv : Rect{0, 0, 1, 1};
+    d.imageType = type;
+    Rect area = where.local;
+    if (type == ImageType::Filled) {
+        const float f = Clamp01(fillAmount);
+        d.fillAmount = f;
+        if (f <= 0) {
+            return;  // an empty bar draws nothing
+        }
+        const float uvWidth = d.uv.width();
+        if (fillOrigin == FillOrigin::Left) {
+            area.xMax = area.xMin + area.width() * f;
+            d.uv.xMax = d.uv.xMin + uvWidth * f;
+        } else {
+            area.xMin = area.xMax - area.width() * f;
+            d.uv.xMin = d.uv.xMax - uvWidth * f;
+        }
+    }
+    where.Corners(area, d.corners);
+    list.ui.push_back(d);
+}
+
+}  // namespace bv

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/render/DrawList.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Graphic.h"
+
+namespace bv {
+
+// A sprite (or, with no sprite, a plain colour) stretched over its rectangle
+// and tinted by `color`. With type Filled only the first fillAmount (0..1,
+// clamped) of the rectangle is drawn, filling horizontally from fillOrigin:
+// loading and countdown bars.
+class Image final : public Graphic {
+  public:
+    enum class FillOrigin : unsigned char { Left, Right };
+
+    Sprite sprite;
+    ImageType type = ImageType::Simple;
+    float fillAmount = 1;
+    FillOrigin fillOrigin = FillOrigin::Left;
+
+  private:
+    void AddDraws(DrawList& list, const UIGeometry& where, float alpha,
+                  const SpriteLibrary& sprites) override;
+    SpriteLookup _lookup;
+};
+
+}  // namespace bv

@@ -1,0 +1,24 @@
+#pragma once
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace bv {
+
+// How wide and tall text is set. The default is a fixed advance of 0.6 em per
+// character and lines of 1.2 em, close to DejaVu Sans on average; the desktop
+// backend installs the real font's metrics with SetCurrent.
+class TextMetrics {
+  public:
+    virtual ~TextMetrics() = default;
+    virtual float Advance(char32_t codePoint, float fontSize) const;
+    virtual float LineHeight(float fontSize) const;
+    // Width of the widest line and height of all lines ('\n' breaks lines).
+    Vec2 Measure(std::string_view utf8, float fontSize) const;
+
+    static const TextMetrics& Current();
+    // Null restores the fixed metric. The object must outlive its use.
+    static void SetCurrent(const TextMetrics* metrics);
+};
+
+}  // namespace bv

@@ -1,0 +1,176 @@
+#include "platform/ui/UISystem.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+
+namespace bv {
+namespace {
+// Live systems, newest last; kept as a list so destroying them in any order
+// never leaves Current() pointing at a dead one.
+std::vector<UISystem*>& Live() {
+    static std::vector<UISystem*> live;
+    return live;
+}
+}  // namespace
+
+UISystem::UISystem(Engine& engine, RenderSystem* render) : _engine(engine), _render(render) {
+    _unhandled.reserve(16);
+    Live().push_back(this);
+    _engine.AddSystem(this);
+    if (_render) {
+        _render->AddLayer(this);
+    }
+}
+
+UISystem::~UISystem() {
+    if (_render) {
+        _render->RemoveLayer(this);
+    }
+    _engine.RemoveSystem(this);
+    std::erase(Live(), this);
+}
+
+UISystem* UISystem::Current() {
+    return Live().empty() ? nullptr : Live().back();
+}
+
+void UISystem::OnFrameBegin() {
+    _unhandled.clear();
+    const std::vector<Vec2>& taps = _engine.input().taps();
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        Tap(taps[i]);
+    }
+}
+
+UISystem::TapResult UISystem::Tap(Vec2 point) {
+    _layout.Build();
+    return Dispatch(point, _layout.HitTest(point));
+}
+
+UISystem::TapResult UISystem::Dispatch(Vec2 point, const UIHit& hit) {
+    TapResult result;
+    // A tap anywhere but on the focused field ends its edit, before the tapped
+    // control reacts (a submit button then sees the final text).
+    if (InputField* focused = _focused.Get(); focused && hit.control != focused) {
+        Focus(nullptr);
+    }
+    if (hit.control) {
+        result.kind = TapResult::Kind::Clicked;
+        result.control = hit.control;
+        hit.control->OnClick(*this);
+    } else if (hit.element) {
+        result.kind = TapResult::Kind::Blocked;
+    } else {
+        _unhandled.push_back(point);
+        if (onUnhandledTap) {
+            onUnhandledTap(point);
+        }
+    }
+    return result;
+}
+
+bool UISystem::Reachable(const UIElement& e, Vec2& center) const {
+    if (!e.isControl || !e.ownerInteractable || !e.blocksRaycasts) {
+        return false;
+    }
+    center = e.geometry.toScreen.Apply(e.geometry.local.center());
+    const Vec2 screen = Camera::ScreenSize();
+    if (!(center.x >= 0 && center.y >= 0 && center.x < screen.x && center.y < screen.y)) {
+        return false;
+    }
+    return _layout.HitTest(center).control == e.owner;
+}
+
+const UIElement* UISystem::FindReachable(std::string_view name) {
+    _layout.Build();
+    const auto& elements = _layout.elements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        Vec2 center;
+        if (it->isControl && it->owner->name() == name && Reachable(*it, center)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+Selectable* UISystem::FindControl(std::string_view name) {
+    const UIElement* e = FindReachable(name);
+    return e ? e->owner : nullptr;
+}
+
+bool UISystem::ClickByName(std::string_view name) {
+    const UIElement* e = FindReachable(name);
+    if (!e) {
+        return false;
+    }
+    const Vec2 center = e->geometry.toScreen.Apply(e->geometry.local.center());
+    UIHit hit;
+    hit.element = e;
+    hit.control = e->owner;
+    Dispatch(center, hit);
+    return true;
+}
+
+bool UISystem::TypeByName(std::string_view name, std::string_view text) {
+    const UIElement* e = FindReachable(name);
+    auto* field = e ? dynamic_cast<InputField*>(e->owner) : nullptr;
+    if (!field) {
+        return false;
+    }
+    ClickByName(name);
+    Ref<InputField> ref = field->RefTo(field);
+    field->SetText(text);
+    if (InputField* f = ref.Get()) {  // a change listener may have hidden it
+        f->DeactivateInputField();
+    }
+    return true;
+}
+
+void UISystem::ListControls(std::vector<ControlInfo>& out) {
+    out.clear();
+    _layout.Build();
+    for (const UIElement& e : _layout.elements()) {
+        Vec2 center;
+        if (Reachable(e, center)) {
+            out.push_back({e.owner, e.owner->name(), center});
+        }
+    }
+}
+
+InputField* UISystem::focusedField() const {
+    return _focused.Get();
+}
+
+void UISystem::Focus(InputField* field) {
+    InputField* old = _focused.Get();
+    if (old == field) {
+        if (field) {
+            field->_focused = true;
+        }
+        return;
+    }
+    _focused = field ? field->RefTo(field) : Ref<InputField>();
+    if (old) {
+        old->DeactivateInputField();
+    }
+    if (field) {
+        field->_focused = true;
+    }
+}
+
+void UISystem::EmitDraws(DrawList& list, const SpriteLibrary& sprites) {
+    _layout.Build();
+    for (const UIElement& e : _layout.elements()) {
+        for (Graphic* g : e.rect->_graphics) {
+            if (g && g->isActiveAndEnabled()) {
+                g->AddDraws(list, e.geometry, e.alpha, sprites);
+            }
+        }
+    }
+}
+
+}  // namespace bv

@@ -1,0 +1,56 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace bv::utf8 {
+
+// Length in bytes of the UTF-8 sequence starting with `lead` (1 for a stray
+// continuation byte, so broken text still advances).
+inline std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead >> 5) == 0x6) {
+        return 2;
+    }
+    if ((lead >> 4) == 0xE) {
+        return 3;
+    }
+    if ((lead >> 3) == 0x1E) {
+        return 4;
+    }
+    return 1;
+}
+
+// Number of code points.
+inline std::size_t Count(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += SequenceLength(static_cast<unsigned char>(s[i]))) {
+        ++n;
+    }
+    return n;
+}
+
+// The longest prefix of at most `codePoints` code points; never splits one.
+inline std::string_view Prefix(std::string_view s, std::size_t codePoints) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < codePoints && i < s.size(); ++n) {
+        i += SequenceLength(static_cast<unsigned char>(s[i]));
+    }
+    return s.substr(0, std::min(i, s.size()));
+}
+
+// Byte offset of the start of the last code point (0 for an empty string).
+inline std::size_t LastStart(std::string_view s) {
+    std::size_t i = s.size();
+    while (i > 0) {
+        --i;
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace bv::utf8
