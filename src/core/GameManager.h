@@ -11,6 +11,7 @@
 #include "events/EventHandledComponent.h"
 #include "platform/Function.h"
 #include "platform/Math.h"
+#include "platform/render/Animator.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/Scene.h"
 #include "world/Pool.h"
@@ -20,7 +21,6 @@ namespace bv {
 class SpriteRenderer;
 class ParticleSystem;
 class Camera;
-class Animator;
 class RectTransform;
 class Image;
 class Text;
@@ -70,6 +70,12 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     ScriptablePlayerData playerData;
     Ref<GameObject> numericalCountdownPanel;
     Ref<Text> numericalCountdownText;
+
+    // Animation triggers of the background and countdown-bar animations.
+    static constexpr int BackgroundIn = Animator::StringToHash("Background_In");
+    static constexpr int BackgroundOut = Animator::StringToHash("Background_Out");
+    static constexpr int CountdownIn = Animator::StringToHash("CountdownIn");
+    static constexpr int CountdownOut = Animator::StringToHash("CountdownOut");
 
     // The saved progress's keys. A store written by this game must read the
     // same in every later version: never rename them or change their formats.
