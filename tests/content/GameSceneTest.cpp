@@ -37,7 +37,7 @@ TEST(GameScene, CoursePiecesHaveTheShapesTheGeneratorRelies) {
     h.Start();
     const auto& layout = h.gm().GetLevelLayout();
     const bv::GameObject* obstacle = bv::ObjectRegistry::Resolve(layout.obstacles[0]);
-    EXPECT_EQ(obstacle->tag, "Finish");  // touching it is a crash
+    EXPECT_EQ(obstacle->tag, "Finish");                     // touching it is a crash
     EXPECT_EQ(obstacle->transform().localScale().x, 1.5f);  // half the lane
     EXPECT_EQ(h.objects.vehicle->tag, "Player");
     EXPECT_EQ(h.objects.camera, bv::Camera::main());
