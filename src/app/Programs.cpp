@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/LevelViewer.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
 
@@ -10,6 +11,14 @@ namespace bv {
 int RunProgram(const Options& o) {
     if (o.seed) {
         Random::Seed(*o.seed);
+    }
+    // Modes that never touch the player's saved data come first, so they do
+    // not even create the data folder.
+    switch (o.mode) {
+        case Mode::Level:
+            return RunLevelViewer(o);
+        default:
+            break;
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+namespace bv {
+
+// A vehicle. Stored under "player_data" and passed as its integer value, which
+// is also the vehicle's slot in the inventory, so the numbers never change.
+enum class EnumPlayer : std::int32_t {
+    Default = 0,
+    Car = 1,
+    Plane = 2,
+    Jet = 3,
+    Zukoy = 4,
+    Raptor = 5,
+    Raffale = 6,
+    Shuttle = 7,
+    Vessel = 8,
+};
+
+inline constexpr int kVehicleCount = 9;
+
+}  // namespace bv

@@ -1,0 +1,84 @@
+// GameManager: creation, the first frame and start-up.
+#include "core/GameManager.h"
+
+#include <string>
+
+#include "platform/device/Log.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Objects.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bv {
+
+Ref<GameManager> GameManager::Instance;
+
+namespace {
+Function<void()>& InitUiManagerHook() {
+    static Function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void GameManager::SetInitUiManager(Function<void()> initUiManager) {
+    InitUiManagerHook() = std::move(initUiManager);
+}
+
+void GameManager::Awake() {
+    if (!Instance) {
+        Instance = RefTo(this);
+    } else if (Instance.Get() != this) {
+        // A later scene load brought a second copy: it removes itself and
+        // touches nothing, so the live instance keeps its scene and colours.
+        Destroy(&gameObject());
+        return;
+    }
+    DontDestroyOnLoad(&gameObject());
+    Time::SetTargetFrameRate(60);
+    SetInitialTheme();
+}
+
+void GameManager::Start() {
+    InitGameManager();
+    // The level exists, coloured and placed, before the first panel shows.
+    if (const Function<void()>& initUiManager = InitUiManagerHook()) {
+        initUiManager();
+    }
+}
+
+// GameManager's one subscription is the close-call reward (CloseCallEvent),
+// which comes with scoring; until then it listens to nothing.
+void GameManager::SubscribeEvents() {}
+void GameManager::UnSubscribeEvents() {}
+
+void GameManager::InitGameManager() {
+    Log::Info("Generating pools");
+    _obstaclePool.emplace(obstaclePrefab, ObstaclePoolSize, nullptr);
+    _pathPool.emplace(pathPrefab, PathPoolSize, nullptr);
+    _coinPool.emplace(coinPrefab, CoinPoolSize, nullptr);
+    // Room for the largest level (45 obstacles, up to 6 coins each), so that
+    // generating a level never allocates.
+    _layout.obstacles.reserve(MaxObstacles);
+    _layout.coins.reserve(MaxObstacles * MaxCoinsPerColumn);
+
+    _coins = PlayerPrefs::GetInt(CoinsKey);
+    Log::Info("Coins : " + std::to_string(_coins));
+
+    if (PlayerPrefs::GetInt(InitKey) != 1) {
+        // One transaction: an interrupted first run either left nothing or
+        // everything, never an unlocked list without the flag that stops the
+        // next start from appending to it again.
+        StoreBatch batch(PlayerPrefs::Installed());
+        SetUnlocked(static_cast<int>(EnumPlayer::Default));
+        PlayerPrefs::SetInt(InitKey, 1);
+        PlayerPrefs::SetInt(LevelKey, 1);
+    }
+
+    _currentLevel = PlayerPrefs::GetInt(LevelKey);
+    SetPlayer(static_cast<EnumPlayer>(PlayerPrefs::GetInt(PlayerDataKey)));
+    LoadUnlocked();
+    GenerateLevel(_currentLevel);
+    Log::Info("Game manager initialized");
+}
+
+}  // namespace bv

@@ -1,0 +1,82 @@
+// GameManager: the saved progress (wallet, unlocked vehicles, chosen vehicle).
+#include <limits>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/UnlockedList.h"
+#include "events/EventManager.h"
+#include "events/Events.h"
+#include "platform/device/Log.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bv {
+
+std::int32_t GameManager::Saturate(std::int64_t value) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value < lo ? lo : (value > hi ? hi : value));
+}
+
+void GameManager::AddCoins(int c) {
+    const std::int32_t total = Saturate(static_cast<std::int64_t>(_coins) + c);
+    PlayerPrefs::SetInt(CoinsKey, total);
+    _coins = total;
+    KasmoModules::EventCore::Managers::EventManager::Raise(
+        Events::CoinUpdateEvent(Events::E::Launch, _coins));
+}
+
+void GameManager::AddCoinDontUse(int amount) {
+    AddCoins(amount);
+}
+
+bool GameManager::UseCoins(int amount) {
+    if (_coins < amount) {
+        return false;
+    }
+    _coins = Saturate(static_cast<std::int64_t>(_coins) - amount);
+    PlayerPrefs::SetInt(CoinsKey, _coins);
+    KasmoModules::EventCore::Managers::EventManager::Raise(
+        Events::CoinUpdateEvent(Events::E::Launch, _coins));
+    return true;
+}
+
+void GameManager::SetUnlocked(int unlocked) {
+    std::string stored = PlayerPrefs::GetString(UnlockedDataKey);
+    AppendUnlocked(stored, unlocked);
+    PlayerPrefs::SetString(UnlockedDataKey, stored);
+    DecodeUnlocked(stored, _unlocked);
+    SetPlayer(static_cast<EnumPlayer>(unlocked));
+}
+
+void GameManager::LoadUnlocked() {
+    const std::string stored = PlayerPrefs::GetString(UnlockedDataKey);
+    Log::Info("Unlocked : " + stored);
+    DecodeUnlocked(stored, _unlocked);
+}
+
+void GameManager::SetPlayer(EnumPlayer player) {
+    auto it = playerData.playerDictionary.find(player);
+    if (it == playerData.playerDictionary.end()) {
+        // A stored number this version does not know (a damaged store or a
+        // vehicle from a newer version): fall back to the vehicle everyone has.
+        Log::Warning("Vehicle " + std::to_string(static_cast<int>(player)) +
+                     " is not in the catalogue; Default selected");
+        player = EnumPlayer::Default;
+        it = playerData.playerDictionary.find(player);
+    }
+    if (it != playerData.playerDictionary.end()) {
+        if (SpriteRenderer* sr = playerSpriteRenderer.Get()) {
+            sr->sprite = it->second.sprite;
+        }
+    } else {
+        Log::Error("The vehicle catalogue has no Default entry");
+    }
+    PlayerPrefs::SetInt(PlayerDataKey, static_cast<int>(player));
+}
+
+int GameManager::GetPlayer() const {
+    return PlayerPrefs::GetInt(PlayerDataKey);
+}
+
+}  // namespace bv

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bv {
+
+// The stored list of unlocked vehicles ("unlocked_data"): every unlock appends
+// "," and the vehicle's number, so the text always starts with a comma.
+//
+// Decoding splits at every comma, keeping empty items (the leading one
+// included): "" gives [0], ",0" gives [0, 0] and ",0," gives [0, 0, 0]. An
+// empty item reads as 0. An item that is not a whole decimal number in the
+// int range ("12x", " 5", "99999999999") also reads as 0 and is reported by a
+// warning naming it; the stored text is never rewritten here.
+void DecodeUnlocked(std::string_view stored, std::vector<int>& out);
+
+// Appends ",{vehicle}" in plain decimal digits (no locale, no grouping).
+void AppendUnlocked(std::string& stored, int vehicle);
+
+}  // namespace bv

@@ -1,0 +1,26 @@
+#pragma once
+// Reaches GameManager's private operations for tests and benchmarks (the
+// class befriends this struct); game code never includes it.
+#include "core/GameManager.h"
+
+namespace bv {
+
+struct GameManagerTestAccess {
+    static void GenerateLevel(GameManager& gm, int level) { gm.GenerateLevel(level); }
+    static void SetTheme(GameManager& gm, int i) { gm.SetTheme(i); }
+    static void AddCoins(GameManager& gm, int c) { gm.AddCoins(c); }
+    static Pool& ObstaclePool(GameManager& gm) { return *gm._obstaclePool; }
+    static Pool& CoinPool(GameManager& gm) { return *gm._coinPool; }
+    static Pool& PathPool(GameManager& gm) { return *gm._pathPool; }
+    // What the level-completion step does before the next level: every
+    // obstacle, coin and the finish line inactive.
+    static void ClearCourse(GameManager& gm) {
+        gm._coinPool->DeactivateAll();
+        gm._obstaclePool->DeactivateAll();
+        if (GameObject* finish = gm.levelEndTrigger.Get()) {
+            finish->SetActive(false);
+        }
+    }
+};
+
+}  // namespace bv
