@@ -39,26 +39,17 @@ Collider2D::~Collider2D() {
 
 void Collider2D::SetSize(Vec2 size) {
     _size = size;
-    if (_fixture) {
-        DestroyFixture();
-        BuildFixture();
-    }
+    RebuildFixture();
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
     _offset = offset;
-    if (_fixture) {
-        DestroyFixture();
-        BuildFixture();
-    }
+    RebuildFixture();
 }
 
 void Collider2D::SetTrigger(bool trigger) {
     _isTrigger = trigger;
-    if (_fixture) {
-        DestroyFixture();
-        BuildFixture();
-    }
+    RebuildFixture();
 }
 
 int Collider2D::layer() const {
@@ -172,14 +163,23 @@ void Collider2D::DestroyFixture() {
     }
 }
 
+void Collider2D::RebuildFixture() {
+    if (!_fixture) {
+        return;
+    }
+    DestroyFixture();
+    BuildFixture();
+    if (_rigidbody) {
+        _rigidbody->ApplyMass();
+    }
+}
+
 void Collider2D::SyncFromTransform() {
     if (Rigidbody2D* rb = _rigidbody) {
         const Pose2D frame = Pose2D::Of(transform(), &rb->transform());
         if (frame != _shapePose) {
             _shapePose = frame;
-            DestroyFixture();
-            BuildFixture();
-            rb->ApplyMass();
+            RebuildFixture();
         }
         return;
     }
@@ -188,9 +188,8 @@ void Collider2D::SyncFromTransform() {
         _ownBody->SetTransform(b2Vec2(pose.position.x, pose.position.y), Radians(pose.rotation));
     }
     if (pose.scale != _shapePose.scale) {
-        DestroyFixture();
         _shapePose.scale = pose.scale;
-        BuildFixture();
+        RebuildFixture();
     }
     _bodyPose = pose;
 }

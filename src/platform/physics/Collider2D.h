@@ -15,9 +15,10 @@ class Rigidbody2D;
 // enabled (SetEnabled and object activation may change that at any moment,
 // also inside a trigger callback: the change takes effect at once).
 //
-// It moves with the nearest Rigidbody2D on its object or a parent; without
-// one it is static, and moving its transform (a pooled object put somewhere
-// else) moves it before the next physics step.
+// It moves with the nearest Rigidbody2D on its object or a parent (chosen
+// when it is enabled, and when such a body is added); without one it is
+// static, and moving its transform (a pooled object put somewhere else)
+// moves it before the next physics step.
 //
 // A trigger (sensor) collider reports overlaps instead of colliding: every
 // component of both objects gets OnTriggerEnter2D(other) after the physics
@@ -56,6 +57,7 @@ class Collider2D : public Component {
     void Detach();
     void BuildFixture();
     void DestroyFixture();
+    void RebuildFixture();
     Rigidbody2D* FindRigidbody() const;
     // Called before each step while attached: follows its transform.
     void SyncFromTransform();

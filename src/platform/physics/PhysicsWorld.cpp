@@ -23,7 +23,9 @@ constexpr std::size_t kReservedBodies = 16;
 constexpr std::size_t kReservedEnters = 64;
 
 Collider2D* ColliderOf(b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+    // Box2D keeps user data as an integer.
+    return reinterpret_cast<Collider2D*>(
+        f->GetUserData().pointer);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // Counts Box2D's trigger contacts into the pair table. Called inside Step

@@ -24,9 +24,11 @@ class Rigidbody2D;
 //      against triggers, so a trigger thinner than one step's travel is still
 //      entered (at 17 units/s a step moves 0.34 units)
 //   4. dynamic and kinematic bodies write their positions to their transforms
-//   5. pairs that began overlapping get OnTriggerEnter2D on every component
-//      of both objects, ordered by the colliders' creation ids (the first
-//      created collider's object hears it first)
+//   5. pairs that began overlapping get OnTriggerEnter2D on every active and
+//      enabled component of both objects, ordered by the colliders' creation
+//      ids (the first created collider's object hears it first). One enter
+//      per collider pair and overlap: an object with two colliders in a
+//      trigger hears two.
 // Box2D alone sees a body that moves into a trigger one step late (it finds
 // the touch in the next step's collision phase); the swept test of step 3
 // reports it after the step that made the move. A trigger that moves into a
@@ -34,7 +36,9 @@ class Rigidbody2D;
 //
 // Callbacks may enable, disable, activate, deactivate or destroy anything:
 // an enter whose collider is no longer simulated when its turn comes is
-// dropped, and a destroyed collider is removed from every pending list.
+// dropped (an object awaiting its end-of-frame destruction counts as gone),
+// and a destroyed collider is removed from every pending list. Components
+// and colliders belong to the engine that is current when they are made.
 class PhysicsWorld final : public EngineSystem {
   public:
     PhysicsWorld();

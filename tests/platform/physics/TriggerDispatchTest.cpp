@@ -46,25 +46,30 @@ TEST(TriggerEnter, EnteringAgainAfterLeavingFiresAgain) {
 }
 
 // Two triggers entered in one step are delivered by the colliders' creation
-// order, whatever order Box2D finds the contacts in.
+// order, whatever order Box2D finds the contacts in (it lists new contacts
+// first; a collider switched off and on is inserted anew).
 TEST(TriggerEnter, IsDeliveredInCreationOrderOfTheColliders) {
-    PhysicsScene s;
-    EnterLog log;
-    Collider2D* first = s.Box("First", {0.3f, 1}, {0.4f, 0.4f}, true);
-    Collider2D* second = s.Box("Second", {-0.3f, 1}, {0.4f, 0.4f}, true);
-    s.Recorder(first, &log);
-    s.Recorder(second, &log);
-    Rigidbody2D* vehicle = s.Mover("Vehicle", {0, 0}, {1.2f, 0.5f});
-    s.Recorder(vehicle, &log);
-    // Re-inserted into Box2D's lists after the second one.
-    first->SetEnabled(false);
-    first->SetEnabled(true);
+    for (const bool reinsertFirst : {false, true}) {
+        SCOPED_TRACE(reinsertFirst ? "first collider re-inserted" : "as created");
+        PhysicsScene s;
+        EnterLog log;
+        Collider2D* first = s.Box("First", {0.3f, 1}, {0.4f, 0.4f}, true);
+        Collider2D* second = s.Box("Second", {-0.3f, 1}, {0.4f, 0.4f}, true);
+        s.Recorder(first, &log);
+        s.Recorder(second, &log);
+        Rigidbody2D* vehicle = s.Mover("Vehicle", {0, 0}, {1.2f, 0.5f});
+        s.Recorder(vehicle, &log);
+        if (reinsertFirst) {
+            first->SetEnabled(false);
+            first->SetEnabled(true);
+        }
 
-    vehicle->SetVelocity({0, 5});
-    s.Step(30);
+        vehicle->SetVelocity({0, 5});
+        s.Step(30);
 
-    EXPECT_THAT(
-        log, ElementsAre("First<-Vehicle", "Vehicle<-First", "Second<-Vehicle", "Vehicle<-Second"));
+        EXPECT_THAT(log, ElementsAre("First<-Vehicle", "Vehicle<-First", "Second<-Vehicle",
+                                     "Vehicle<-Second"));
+    }
 }
 
 struct StillOverlappingCase {
