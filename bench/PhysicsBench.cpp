@@ -71,7 +71,11 @@ void BM_PhysicsStep400Sensors(benchmark::State& state) {
     state.counters["allocs"] = static_cast<double>(allocations.count());
     state.counters["bodies"] = course.engine.physics().bodyCount();
 }
-BENCHMARK(BM_PhysicsStep400Sensors)->ArgName("swept")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep400Sensors)
+    ->ArgName("swept")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 // Step 1 alone: every static collider's transform compared with where its
 // body stands (what finds pooled objects moved by code).

@@ -75,9 +75,12 @@ class SweepQuery final : public b2QueryCallback {
         _hull = hull;
     }
     bool ReportFixture(b2Fixture* other) override {
-        if (other->GetBody() == _moving->GetBody() || other->IsSensor() == _moving->IsSensor() ||
+        const b2Body* body = _moving->GetBody();
+        const b2Body* otherBody = other->GetBody();
+        if (otherBody == body || other->IsSensor() == _moving->IsSensor() ||
+            (body->GetType() != b2_dynamicBody && otherBody->GetType() != b2_dynamicBody) ||
             !_filter.ShouldCollide(_moving, other)) {
-            return true;
+            return true;  // pairs Box2D would never make, or not a trigger pair
         }
         if (b2TestOverlap(_hull, 0, other->GetShape(), 0, _identity,
                           other->GetBody()->GetTransform())) {
@@ -160,8 +163,8 @@ struct PhysicsWorld::Impl {
     explicit Impl(TriggerPairs& pairs) : recorder(pairs) {
         world.SetContactListener(&recorder);
         world.SetContactFilter(&recorder);
-        // A resting body that a trigger is moved onto must still see it, and
-        // there is one moving body: sleeping would save nothing.
+        // A resting body that a trigger is moved onto must still see it; with
+        // the game's one moving body, sleeping would save nothing anyway.
         world.SetAllowSleeping(false);
     }
     b2World world{b2Vec2(0.0f, 0.0f)};
@@ -224,7 +227,9 @@ void PhysicsWorld::ForgetCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::AdoptColliders(Rigidbody2D& rb) {
-    // Attach walks the list, so walk a copy. Only when a body is created.
+    // Attach and Detach change the list, so walk a copy (only when a body is
+    // created). The re-attached colliders find `rb`, whose body exists, so
+    // this never runs inside itself.
     _scratch.assign(_colliders.begin(), _colliders.end());
     for (Collider2D* c : _scratch) {
         if (c->_rigidbody != &rb && c->FindRigidbody() == &rb) {
@@ -280,7 +285,7 @@ void PhysicsWorld::Sweep() {
     SweepQuery query(_impl->recorder, _pairs, _step);
     for (Rigidbody2D* rb : _bodies) {
         b2Body* body = rb->_body;
-        if (body->GetType() != b2_dynamicBody || !body->IsEnabled()) {
+        if (body->GetType() == b2_staticBody || !body->IsEnabled()) {
             continue;
         }
         const b2Transform from(b2Vec2(rb->_sweepFrom.x, rb->_sweepFrom.y),

@@ -20,9 +20,10 @@ class Rigidbody2D;
 //   1. bodies and static colliders follow transforms moved since the last step
 //   2. the world steps (Box2D reports trigger contacts here, while it is
 //      locked; they are only counted)
-//   3. the swept test: each dynamic body's move over the step is tested
-//      against triggers, so a trigger thinner than one step's travel is still
-//      entered (at 17 units/s a step moves 0.34 units)
+//   3. the swept test: each moving body's travel over the step is tested
+//      against triggers (or, for its triggers, against solids), so a trigger
+//      thinner than one step's travel is still entered (at 17 units/s a step
+//      moves 0.34 units)
 //   4. dynamic and kinematic bodies write their positions to their transforms
 //   5. pairs that began overlapping get OnTriggerEnter2D on every active and
 //      enabled component of both objects, ordered by the colliders' creation
@@ -31,8 +32,9 @@ class Rigidbody2D;
 //      trigger hears two.
 // Box2D alone sees a body that moves into a trigger one step late (it finds
 // the touch in the next step's collision phase); the swept test of step 3
-// reports it after the step that made the move. A trigger that moves into a
-// resting body is found when its new place is synced (step 1).
+// reports it after the step that made the move. A collider put onto a
+// resting body by its transform, or switched on over it, is found in the
+// next step.
 //
 // Callbacks may enable, disable, activate, deactivate or destroy anything:
 // an enter whose collider is no longer simulated when its turn comes is

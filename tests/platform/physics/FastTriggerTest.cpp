@@ -42,8 +42,7 @@ struct Row {
         for (int k = 0; k < kTriggers; ++k) {
             const Vec2 at = c.direction * (2.0f + kSpacing * static_cast<float>(k));
             const Vec2 size = c.direction * kThin + across * 3.0f;
-            triggers.push_back(
-                s.Recorder(s.Box(TriggerName(k), at, {size.x, size.y}, true)));
+            triggers.push_back(s.Recorder(s.Box(TriggerName(k), at, {size.x, size.y}, true)));
         }
         Rigidbody2D* rb = s.Mover("Vehicle", {0, 0}, c.bodySize);
         body = s.Recorder(rb);
@@ -89,6 +88,24 @@ TEST(ThinTriggersAtTopSpeed, AreMissedByBox2DsStepEndOverlapAlone) {
     Row row(Crossing{"SmallBodyRising", {0.1f, 0.1f}, {0, 1}}, false);
     EXPECT_GT(row.Missed(), 0);
     EXPECT_LT(row.Missed(), kTriggers);
+}
+
+// A fast kinematic trigger (a moving zone) sweeps over a small resting body.
+TEST(ThinTriggersAtTopSpeed, MovingTriggerSweepsOverARestingBody) {
+    for (int phase = 0; phase < 34; ++phase) {
+        SCOPED_TRACE(phase);
+        PhysicsScene s;
+        Rigidbody2D* target = s.Mover("Target", {0, 3.0f + 0.01f * phase}, {0.1f, 0.1f});
+        TriggerRecorder* targetLog = s.Recorder(target);
+        Collider2D* zone = s.Box("Zone", {0, 0}, {3, kThin}, true);
+        Rigidbody2D* zoneBody = zone->gameObject().AddComponent<Rigidbody2D>();
+        zoneBody->SetBodyType(RigidbodyType2D::Kinematic);
+        zoneBody->SetVelocity({0, kTopSpeed});
+
+        s.Step(20);
+
+        EXPECT_EQ(targetLog->count(), 1);
+    }
 }
 
 // When an enter arrives. The body (0.5 high, top at 0.25) rises 0.1 a step
