@@ -28,6 +28,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
+// Box2D takes its memory through this function of its shared library (see
+// b2_settings.h); defining it here puts physics allocations in the count too.
+void* b2Alloc_Default(int size);
+void* b2Alloc_Default(int size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(static_cast<std::size_t>(size));
+}
+
 namespace bv::test {
 std::uint64_t AllocationCount() {
     return gAllocations.load(std::memory_order_relaxed);

@@ -3,8 +3,9 @@
 
 namespace bv::test {
 
-// Counts calls of the global operator new in this process (the test and
-// benchmark binaries replace it; the game does not).
+// Counts calls of the global operator new in this process, and Box2D's own
+// allocations (the test and benchmark binaries replace both; the game does
+// not).
 std::uint64_t AllocationCount();
 
 class AllocationScope {

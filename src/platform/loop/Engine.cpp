@@ -5,6 +5,7 @@
 
 #include "platform/async/Routine.h"
 #include "platform/device/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
@@ -39,6 +40,8 @@ Engine::Engine() {
     _scenes = std::make_unique<SceneManager>(*_scene);
     _tweens = std::make_unique<TweenSystem>();
     _routines = std::make_unique<RoutineScheduler>();
+    _physics = std::make_unique<PhysicsWorld>();
+    AddSystem(_physics.get());
 }
 
 Engine::~Engine() {

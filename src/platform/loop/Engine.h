@@ -12,6 +12,7 @@ class Scene;
 class SceneManager;
 class TweenSystem;
 class RoutineScheduler;
+class PhysicsWorld;
 
 // A service that takes part in the frame: physics, UI input, adverts, network.
 class EngineSystem {
@@ -56,6 +57,8 @@ class Engine {
     SceneManager& scenes() { return *_scenes; }
     TweenSystem& tweens() { return *_tweens; }
     RoutineScheduler& routines() { return *_routines; }
+    // The 2D physics of this engine's scene; registered as the first system.
+    PhysicsWorld& physics() { return *_physics; }
     Input& input() { return _input; }
     ClockState& clock() { return _clock; }
 
@@ -69,6 +72,9 @@ class Engine {
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<TweenSystem> _tweens;
     std::unique_ptr<RoutineScheduler> _routines;
+    // ~Engine clears the scene before its members go, so every collider and
+    // body has left the world before the world itself is destroyed.
+    std::unique_ptr<PhysicsWorld> _physics;
     std::vector<EngineSystem*> _systems;
     Engine* _previous = nullptr;
 };
