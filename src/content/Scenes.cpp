@@ -1,0 +1,36 @@
+#include "content/Scenes.h"
+
+#include "ads/AdManager.h"
+#include "audio/AudioManager.h"
+#include "audio/SoundBank.h"
+#include "content/GameScene.h"
+#include "content/LoadingScene.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+
+namespace bv {
+namespace {
+
+// Synthesized once per process: a reloaded game scene reuses the clips.
+const SoundBank& Sounds() {
+    static const SoundBank bank = SoundBank::Synthesize();
+    return bank;
+}
+
+void BuildGameSceneWithManagers(Scene& scene) {
+    Scene::BuildScope scope(scene);
+    // The managers first: the run controller's first frame already asks for
+    // sounds and adverts.
+    scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
+    scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    BuildGameScene(scene);
+}
+
+}  // namespace
+
+void RegisterScenes(SceneManager& scenes) {
+    scenes.Register("Loading", [](Scene& scene) { BuildLoadingScene(scene); });
+    scenes.Register("Game", BuildGameSceneWithManagers);
+}
+
+}  // namespace bv
