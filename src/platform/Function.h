@@ -4,6 +4,8 @@
 // starting one never touches the heap. A capture larger than the buffer is
 // kept on the heap (allocation benchmarks show it if it happens in a frame).
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -94,6 +96,10 @@ class Function<R(Args...), Capacity> {
         static void Copy(void* dst, const void* src) {
             if constexpr (std::is_copy_constructible_v<D>) {
                 new (dst) D(*static_cast<const D*>(src));
+            } else {
+                // The copy would otherwise point at storage nothing was built in.
+                std::fputs("bv::Function: a move-only callable cannot be copied\n", stderr);
+                std::abort();
             }
         }
         static void Destroy(void* p) { static_cast<D*>(p)->~D(); }

@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -233,6 +244,70 @@ TEST_F(HttpClientTest, SpeaksOnlyHttpAndHttps) {
     EXPECT_FALSE(injected.result.value()->ok);
     EXPECT_TRUE(server.requests().empty());
     ExpectIdle(*client);
+}
+
+bool PortAccepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A TLS server whose certificate nobody vouches for (self-signed, made on the
+// spot with the openssl tool) must be refused: the post never reaches it.
+TEST_F(HttpClientTest, RefusesAServerWithAnUntrustedCertificate) {
+    if (std::system("openssl version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "skipped: the openssl tool is not installed";
+    }
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bv_tls_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string key = (dir / "key.pem").string();
+    const std::string cert = (dir / "cert.pem").string();
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+
+    const int port = TestHttpServer::ClosedPort();
+    const std::string accept = "127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept",
+                                     accept,    "-cert",    cert,     "-key", key};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 500 && !PortAccepts(port); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+
+    {
+        auto client = MakeClient();
+        const HttpRequest request =
+            client->Post("https://127.0.0.1:" + std::to_string(port) + "/", kForm, "a=1");
+        const HttpResult& result = PumpUntilDone(*client, request);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.responseCode, 0);
+        EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
+        EXPECT_EQ(client->inFlightCount(), 0u);
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    fs::remove_all(dir);
 }
 
 TEST_F(HttpClientTest, AttachedToTheEngineItSettlesDuringAFrameOnTheMainThread) {
