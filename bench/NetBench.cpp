@@ -6,6 +6,7 @@
 
 #include "platform/net/FormEncoding.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "support/AllocCounter.h"
 #include "support/TestHttpServer.h"
 
@@ -73,5 +74,15 @@ void BM_FormEncodeFeedback(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormEncodeFeedback)->Unit(benchmark::kMicrosecond);
+
+// The real reachability check (interfaces read each call), as the game asks
+// it on a crash and on submitting feedback.
+void BM_ReachabilityCurrent(benchmark::State& state) {
+    bv::Reachability::ClearOverride();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bv::Reachability::Current());
+    }
+}
+BENCHMARK(BM_ReachabilityCurrent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
