@@ -19,7 +19,7 @@ namespace bv {
 // the automatic player and the window program all start from it; the window
 // passes its own render backend and audio device.
 class GameHost {
-public:
+  public:
     struct Config {
         // The saved-data folder; empty = a throwaway in-memory store that
         // never touches the player's own data.
@@ -47,7 +47,7 @@ public:
     Mixer& mixer() { return *_mixer; }
     KeyValueStore& store() { return *_store; }
 
-private:
+  private:
     // The engine comes first because the systems register with it; the
     // destructor therefore clears the scene explicitly before the services
     // go, so no object outlives what it talks to.

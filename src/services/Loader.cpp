@@ -8,7 +8,9 @@
 
 namespace bv {
 
-void Loader::Start() { StartRoutine(LoadGame()); }
+void Loader::Start() {
+    StartRoutine(LoadGame());
+}
 
 Routine Loader::LoadGame() {
     co_await WaitForSeconds{0.5};

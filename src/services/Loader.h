@@ -10,14 +10,14 @@ class Image;
 // The loading scene's one component: on its first frame it loads the game
 // scene (build index 1) in the background and shows the progress on a bar.
 class Loader : public Component {
-public:
+  public:
     Ref<Image> loadingBar;  // fill amount 0..1
 
     static constexpr int kGameSceneIndex = 1;  // the build order of content/Scenes.h
 
     Routine LoadGame();
 
-protected:
+  protected:
     void Start() override;
 };
 
