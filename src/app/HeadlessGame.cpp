@@ -15,9 +15,13 @@
 
 namespace bv {
 
-void HeadlessGame::RunFor(double seconds) { _host.RunFor(seconds); }
+void HeadlessGame::RunFor(double seconds) {
+    _host.RunFor(seconds);
+}
 
-void HeadlessGame::NextFrame() { _host.Frame(FrameNanos(60)); }
+void HeadlessGame::NextFrame() {
+    _host.Frame(FrameNanos(60));
+}
 
 void HeadlessGame::Tap() {
     // "Where no control is": the first point of a coarse grid that no control
@@ -66,8 +70,9 @@ bool HeadlessGame::Click(const std::string& name, std::string& why) {
     }
     Selectable* control = _host.ui().FindControl(name);
     if (!control) {
-        why = "click " + name + ": no visible, interactable control of that name (reachable: " +
-              ReachableNames() + ")";
+        why = "click " + name +
+              ": no visible, interactable control of that name (reachable: " + ReachableNames() +
+              ")";
         return false;
     }
     _host.engine().input().Tap(control->rectTransform()->ScreenCenter());
@@ -101,16 +106,26 @@ void HeadlessGame::SetOnline(bool online) {
                                      : NetworkReachability::NotReachable);
 }
 
-void HeadlessGame::SetAdFill(bool fill) { _host.ads().SetFill(fill); }
+void HeadlessGame::SetAdFill(bool fill) {
+    _host.ads().SetFill(fill);
+}
 void HeadlessGame::SetAdLatency(double seconds) {
     _host.ads().SetLoadLatency(static_cast<float>(seconds));
 }
-bool HeadlessGame::AdWatch() { return _host.ads().WatchToEnd(); }
-bool HeadlessGame::AdClose() { return _host.ads().CloseEarly(); }
-std::string HeadlessGame::DumpJson() { return GameStateJson(_host); }
-double HeadlessGame::UnscaledTime() const { return Time::unscaledTime(); }
+bool HeadlessGame::AdWatch() {
+    return _host.ads().WatchToEnd();
+}
+bool HeadlessGame::AdClose() {
+    return _host.ads().CloseEarly();
+}
+std::string HeadlessGame::DumpJson() {
+    return GameStateJson(_host);
+}
+double HeadlessGame::UnscaledTime() const {
+    return Time::unscaledTime();
+}
 
-int RunScriptMode(const std::string& scriptPath, GameHost& host) {
+int RunScriptMode(const std::string& scriptPath, const GameHost::Config& config) {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "brevanto: cannot read script '%s'\n", scriptPath.c_str());
@@ -126,6 +141,7 @@ int RunScriptMode(const std::string& scriptPath, GameHost& host) {
     // Online unless the script says otherwise, whatever this machine's network.
     Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
     LogPrinter printer(stdout);
+    GameHost host(config);
     host.Boot();
     HeadlessGame game(host);
     return RunScript(parsed.commands, game, stdout, stderr);

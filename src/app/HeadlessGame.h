@@ -10,7 +10,7 @@ namespace bv {
 // settings, and the state dump, on the real game run at 60 simulated frames
 // a second.
 class HeadlessGame final : public ScriptHost {
-public:
+  public:
     explicit HeadlessGame(GameHost& host) : _host(host) {}
 
     void RunFor(double seconds) override;
@@ -26,7 +26,7 @@ public:
     std::string DumpJson() override;
     double UnscaledTime() const override;
 
-private:
+  private:
     // Input lands in the next frame; running it at once lets the next command
     // see its effect.
     void NextFrame();
@@ -37,6 +37,7 @@ private:
 
 // `brevanto --headless --script FILE`: exit 0 after the last command, 1 when
 // the script is bad or a command cannot run (message on stderr).
-int RunScriptMode(const std::string& scriptPath, GameHost& host);
+// The script is read and checked before the game (and its store) starts.
+int RunScriptMode(const std::string& scriptPath, const GameHost::Config& config);
 
 }  // namespace bv

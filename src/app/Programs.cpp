@@ -26,8 +26,7 @@ int RunProgram(const Options& o) {
         GameHost::Config config;
         config.dataDir = o.dataDir ? *o.dataDir : Paths::DefaultDataPath();
         config.seed = o.seed;
-        GameHost host(config);
-        return RunScriptMode(o.scriptPath, host);
+        return RunScriptMode(o.scriptPath, config);
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
