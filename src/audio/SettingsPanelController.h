@@ -23,8 +23,6 @@ class SettingsPanelController : public UIPanelBehaviour {
     void ToggleMusic(bool e);
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override;
     void OnDisableUIPanel() override;
 

@@ -43,10 +43,7 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     menu->levelText = ui.AddLabel("Level", f, {90, 520}, {900, 110}, "Level 1", 72, kMuted);
 
     Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
-    ui.AddImage("Icon", &play->gameObject(), {50, 70}, {120, 120}, "IconPlay");
-    menu->playTextRect =
-        ui.AddLabel("Caption", &play->gameObject(), {170, 0}, {380, 260}, "PLAY", 110)
-            ->rectTransform();
+    menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();
 
     struct Entry {
         const char* name;
@@ -69,9 +66,7 @@ GameObject* BuildSettingsPanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("Settings", kDim);
     auto* settings = root->AddComponent<SettingsPanelController>();
-    GameObject* box =
-        &ui.AddImage("Box", ui.frame(), {140, 560}, {800, 800}, "UIPanel", kBox)->gameObject();
-    Title(ui, box, 40, "SETTINGS");
+    GameObject* box = ui.Dialogue(560, 800, "SETTINGS");
     // One row per switch: icon, name, toggle.
     const auto row = [&](float y, const char* icon, const char* label, const char* name) {
         ui.AddImage("Icon", box, {80, y + 10}, {120, 120}, icon);
@@ -80,8 +75,7 @@ GameObject* BuildSettingsPanel(Scene& scene) {
     };
     settings->sfxToggle = row(240, "IconSound", "Sound", "SfxToggle");
     settings->musicToggle = row(440, "IconMusic", "Music", "MusicToggle");
-    Button* close = ui.AddButton("Close", box, {200, 640}, {400, 120}, kQuiet);
-    ui.Caption(close, "CLOSE");
+    Button* close = ui.AddCaptionedButton("Close", box, {200, 640}, {400, 120}, "CLOSE", kQuiet);
     close->onClick.AddListener([settings] { settings->ButtonClosePanel(); });
     return root;
 }
@@ -115,10 +109,8 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         }
     }
     Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
-    ui.AddImage("Icon", &freeCoins->gameObject(), {30, 30}, {100, 100}, "IconAd");
-    ui.AddLabel("Caption", &freeCoins->gameObject(), {140, 0}, {305, 160}, "+100", 72);
-    Button* close = ui.AddButton("Close", f, {555, 1640}, {465, 160}, kQuiet);
-    ui.Caption(close, "CLOSE");
+    ui.IconAndCaption(freeCoins, "IconAd", "+100", 72);
+    ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
     return root;
 }
 
@@ -138,10 +130,8 @@ GameObject* BuildFeedbackPanel(Scene& scene) {
     form->scoreTextField = field(660, 130, "Score", "Score", "Your best score");
     form->ideaTextField = field(920, 400, "Your idea", "Idea", "What would make it better?");
     form->ideaTextField->textComponent->alignment = TextAnchor::UpperLeft;
-    Button* submit = ui.AddButton("Submit", f, {90, 1520}, {435, 160}, kAction);
-    ui.Caption(submit, "SEND");
-    Button* close = ui.AddButton("Close", f, {555, 1520}, {435, 160}, kQuiet);
-    ui.Caption(close, "CLOSE");
+    ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
+    ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
 
     // Over everything, swallowing taps, while the form is on its way.
     GameObject* overlay = ui.Stretched("Submitting", root, false);

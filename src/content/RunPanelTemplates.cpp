@@ -21,19 +21,10 @@ namespace {
 
 using namespace UiColors;
 
-// The box of a dialogue, centred in the frame, `height` tall, with a title.
-GameObject* DialogueBox(UiBuilder& ui, float top, float height, const std::string& title) {
-    GameObject* box =
-        &ui.AddImage("Box", ui.frame(), {140, top}, {800, height}, "UIPanel", kBox)->gameObject();
-    ui.AddLabel("Title", box, {40, 40}, {720, 150}, title, 88);
-    return box;
-}
-
+// A button across a dialogue box.
 Button* WideButton(UiBuilder& ui, GameObject* box, const char* name, float y,
                    const std::string& caption, Color color = kAction) {
-    Button* b = ui.AddButton(name, box, {100, y}, {600, 160}, color);
-    ui.Caption(b, caption);
-    return b;
+    return ui.AddCaptionedButton(name, box, {100, y}, {600, 160}, caption, color);
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ GameObject* BuildPausePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("PausePanel", kDim);
     root->AddComponent<PausePanelController>();
-    GameObject* box = DialogueBox(ui, 520, 880, "PAUSED");
+    GameObject* box = ui.Dialogue(520, 880, "PAUSED");
     WideButton(ui, box, "Resume", 240, "RESUME");
     WideButton(ui, box, "Settings", 440, "SETTINGS", kQuiet);
     WideButton(ui, box, "Home", 640, "HOME", kQuiet);
@@ -72,11 +63,10 @@ GameObject* BuildContinuePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("ContinuePanel", kDim);
     auto* offer = root->AddComponent<ContinuePanelController>();
-    GameObject* box = DialogueBox(ui, 520, 880, "CONTINUE?");
+    GameObject* box = ui.Dialogue(520, 880, "CONTINUE?");
     ui.AddLabel("Message", box, {40, 200}, {720, 100}, "Watch an ad to keep going", 48, kMuted);
     Button* watch = ui.AddButton("Continue", box, {100, 360}, {600, 200}, kAccent);
-    ui.AddImage("Icon", &watch->gameObject(), {50, 40}, {120, 120}, "IconAd");
-    ui.AddLabel("Caption", &watch->gameObject(), {170, 0}, {400, 200}, "CONTINUE", 72);
+    ui.IconAndCaption(watch, "IconAd", "CONTINUE", 72);
     // The decline button waits, inactive, until the offer has been seen;
     // only its caption shows (it fades in), the face takes the taps.
     Button* decline = ui.AddButton("NoThanks", box, {200, 660}, {400, 140}, kClear, false);
@@ -90,8 +80,7 @@ GameObject* BuildAlertPanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("AlertPanel", kDim);
     auto* alert = root->AddComponent<AlertPanelController>();
-    GameObject* box =
-        &ui.AddImage("Box", ui.frame(), {140, 700}, {800, 520}, "UIPanel", kBox)->gameObject();
+    GameObject* box = ui.Dialogue(700, 520, "");
     alert->alertText = ui.AddLabel("Message", box, {50, 50}, {700, 260}, "", 48);
     Button* ok = ui.AddButton("OK", box, {200, 350}, {400, 130}, kAction);
     alert->buttonText = ui.Caption(ok, "OK");
@@ -103,7 +92,7 @@ GameObject* BuildGameOverPanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("GameOverPanel", kDim);
     auto* end = root->AddComponent<GameOverPanelController>();
-    GameObject* box = DialogueBox(ui, 440, 1040, "GAME OVER");
+    GameObject* box = ui.Dialogue(440, 1040, "GAME OVER");
     ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, "SCORE", 52, kMuted);
     end->scoreText = ui.AddLabel("ScoreText", box, {40, 290}, {720, 220}, "0", 160);
     WideButton(ui, box, "Restart", 600, "RESTART");
@@ -115,7 +104,7 @@ GameObject* BuildLevelCompletePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("LevelCompletePanel", kDim);
     auto* done = root->AddComponent<LevelCompletePanel>();
-    GameObject* box = DialogueBox(ui, 520, 880, "LEVEL COMPLETE");
+    GameObject* box = ui.Dialogue(520, 880, "LEVEL COMPLETE");
     ui.AddImage("Star", box, {310, 200}, {180, 180}, "IconStar", kAccent);
     ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, "SCORE", 52, kMuted);
     done->scoreText = ui.AddLabel("ScoreText", box, {40, 470}, {720, 180}, "0", 140);

@@ -1,5 +1,7 @@
 #include "content/UiBuilder.h"
 
+#include <algorithm>
+
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -85,6 +87,34 @@ Text* UiBuilder::Caption(Button* button, const std::string& text, float fontSize
     caption->fontSize = fontSize;
     caption->color = UiColors::kText;
     return caption;
+}
+
+Button* UiBuilder::AddCaptionedButton(const std::string& name, GameObject* parent, Vec2 topLeft,
+                                      Vec2 size, const std::string& caption, Color color) {
+    Button* button = AddButton(name, parent, topLeft, size, color);
+    Caption(button, caption);
+    return button;
+}
+
+Text* UiBuilder::IconAndCaption(Button* button, const char* icon, const std::string& caption,
+                                float fontSize) {
+    GameObject* o = &button->gameObject();
+    const Vec2 size = RectTransform::Of(*o)->sizeDelta;
+    const float side = std::min(120.0f, size.y * 0.7f);
+    const float margin = (size.y - side) * 0.5f;
+    AddImage("Icon", o, {margin, margin}, {side, side}, icon);
+    const float captionLeft = margin + side;
+    return AddLabel("Caption", o, {captionLeft, 0}, {size.x - captionLeft - margin, size.y},
+                    caption, fontSize);
+}
+
+GameObject* UiBuilder::Dialogue(float top, float height, const std::string& title) {
+    GameObject* box = &AddImage("Box", _frame, {140, top}, {800, height}, "UIPanel", UiColors::kBox)
+                           ->gameObject();
+    if (!title.empty()) {
+        AddLabel("Title", box, {40, 40}, {720, 150}, title, 88);
+    }
+    return box;
 }
 
 Button* UiBuilder::AddIconButton(const std::string& name, GameObject* parent, Vec2 topLeft,

@@ -59,9 +59,17 @@ class UiBuilder {
                       Color color = UiColors::kAction, bool active = true);
     // A caption filling the button.
     Text* Caption(Button* button, const std::string& text, float fontSize = 64);
+    Button* AddCaptionedButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
+                               const std::string& caption, Color color = UiColors::kAction);
+    // An icon at the button's left and a caption beside it; returns the caption.
+    Text* IconAndCaption(Button* button, const char* icon, const std::string& caption,
+                         float fontSize);
     // A button with an icon above a small caption.
     Button* AddIconButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                           const char* icon, const std::string& caption);
+    // A dialogue's box, 800 wide and centred in the frame, with a title
+    // across its top.
+    GameObject* Dialogue(float top, float height, const std::string& title);
     // A switch drawn as a frame with a check mark that shows while it is on.
     Toggle* AddToggle(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size);
     // A one-line field with its text and a placeholder shown while empty.

@@ -35,6 +35,9 @@ class UIPanelBehaviour : public Modules::EventSystem::Scripts::Components::Event
     void OnEnable() override;
     void OnDisable() override;
 
+    // Panels that listen to no events keep these empty.
+    void SubscribeEvents() override {}
+    void UnSubscribeEvents() override {}
     virtual void OnEnableUIPanel() = 0;
     virtual void OnDisableUIPanel() = 0;
 

@@ -27,8 +27,6 @@ class PanelProbe : public UIPanelBehaviour {
     }
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {
         if (enables++ == 0) {
             idSeenOnFirstEnable = enumUI;

@@ -18,8 +18,6 @@ class AlertPanelController : public UIPanelBehaviour {
     void ButtonOk();
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override;
     void OnDisableUIPanel() override {}
 };

@@ -14,8 +14,6 @@ class ContinuePanelController : public UIPanelBehaviour {
     Text* noThanksText = nullptr;  // the decline button's caption
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

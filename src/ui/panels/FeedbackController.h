@@ -15,8 +15,6 @@ class FeedbackController : public UIPanelBehaviour {
     GameObject* submittingOverlay = nullptr;  // inactive in the template
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

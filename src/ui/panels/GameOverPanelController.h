@@ -11,8 +11,6 @@ class GameOverPanelController : public UIPanelBehaviour {
     Text* scoreText = nullptr;  // the score of the run that ended
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

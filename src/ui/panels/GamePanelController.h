@@ -20,8 +20,6 @@ class GamePanelController : public UIPanelBehaviour {
     int _minutes = 0;
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

@@ -20,8 +20,6 @@ class InventoryPanelController : public UIPanelBehaviour {
     int _lastSelected = 0;
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

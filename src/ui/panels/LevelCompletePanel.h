@@ -11,8 +11,6 @@ class LevelCompletePanel : public UIPanelBehaviour {
     Text* scoreText = nullptr;  // the score of the completed run
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

@@ -17,8 +17,6 @@ class MainMenuController : public UIPanelBehaviour {
     int _playRectTweenId = 0;
 
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };

@@ -6,8 +6,6 @@ namespace bv {
 // The pause screen over the HUD: resume, home and settings.
 class PausePanelController : public UIPanelBehaviour {
   protected:
-    void SubscribeEvents() override {}
-    void UnSubscribeEvents() override {}
     void OnEnableUIPanel() override {}
     void OnDisableUIPanel() override {}
 };
