@@ -5,8 +5,11 @@
 #include "audio/SoundBank.h"
 #include "content/GameScene.h"
 #include "content/LoadingScene.h"
+#include "content/PanelTemplates.h"
+#include "core/GameManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 namespace {
@@ -23,6 +26,9 @@ void BuildGameSceneWithManagers(Scene& scene) {
     // sounds and adverts.
     scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
     scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    BuildUserInterface(scene);
+    // The run controller shows the first panel once the level is in place.
+    GameManager::SetInitUiManager([] { UIManager::InitUiManager(); });
     BuildGameScene(scene);
 }
 
