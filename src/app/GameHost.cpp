@@ -41,11 +41,15 @@ GameHost::GameHost(const Config& config) {
     }
     _engine.AddSystem(_ads.get());
     AdNetwork::Install(_ads.get());
+    _http = std::make_unique<HttpClient>(&_engine);
+    IHttpClient::Install(_http.get());
 }
 
 GameHost::~GameHost() {
     // Objects first: their OnDisable/OnDestroy still reach the services.
     _engine.scene().Clear();
+    IHttpClient::Install(nullptr);
+    _http.reset();
     AdNetwork::Install(nullptr);
     _engine.RemoveSystem(_ads.get());
     _ads.reset();

@@ -7,6 +7,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/Mixer.h"
 #include "platform/loop/Engine.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/KeyValueStore.h"
@@ -46,6 +47,7 @@ class GameHost {
     SimulatedAdNetwork& ads() { return *_ads; }
     Mixer& mixer() { return *_mixer; }
     KeyValueStore& store() { return *_store; }
+    HttpClient& http() { return *_http; }
 
   private:
     // The engine comes first because the systems register with it; the
@@ -59,6 +61,7 @@ class GameHost {
     std::unique_ptr<Mixer> _mixer;
     std::unique_ptr<EngineSystem> _audioDevice;
     std::unique_ptr<SimulatedAdNetwork> _ads;
+    std::unique_ptr<HttpClient> _http;
 };
 
 }  // namespace bv

@@ -7,12 +7,19 @@
 #include "app/LevelViewer.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
+#include "ui/panels/FeedbackController.h"
 
 namespace bv {
 
 int RunProgram(const Options& o) {
     if (o.seed) {
         Random::Seed(*o.seed);
+    }
+    if (o.feedbackUrl) {
+        if (const UrlCheck check = FeedbackController::SetUrl(*o.feedbackUrl); !check) {
+            std::fprintf(stderr, "brevanto: --feedback-url: %s\n", check.error.c_str());
+            return 2;
+        }
     }
     // Modes that never touch the player's saved data come first, so they do
     // not even create the data folder.

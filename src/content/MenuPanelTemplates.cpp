@@ -5,6 +5,7 @@
 #include "audio/SettingsPanelController.h"
 #include "content/PanelTemplates.h"
 #include "content/UiBuilder.h"
+#include "content/VehicleCatalogue.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -85,6 +86,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     GameObject* root = ui.Panel("Inventory", kScreen);
     GameObject* f = ui.frame();
     auto* shop = root->AddComponent<InventoryPanelController>();
+    shop->playerData = VehicleCatalogue();
     Title(ui, f, 120, "VEHICLES");
     ui.AddImage("CoinIcon", f, {700, 320}, {80, 80}, "IconCoin", kAccent);
     shop->coinsText =
@@ -97,6 +99,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         const Vec2 at{60.0f + 330 * static_cast<float>(i % 3),
                       440.0f + 390 * static_cast<float>(i / 3)};
         Button* slot = ui.AddButton("Slot" + std::to_string(i), f, at, slotSize, kText);
+        slot->onClick.AddListener([shop, i] { shop->SelectPlayer(i); });
         GameObject* o = &slot->gameObject();
         InventoryItem& item = shop->inventoryItems[static_cast<std::size_t>(i)];
         item.backgroundImage = o->GetComponent<Image>();
@@ -109,8 +112,11 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         }
     }
     Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
-    ui.IconAndCaption(freeCoins, "IconAd", "+100", 72);
-    ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    freeCoins->onClick.AddListener([shop] { shop->ButtonRewardedCoins(); });
+    ui.IconAndCaption(freeCoins, "IconAd",
+                      "+" + std::to_string(InventoryPanelController::RewardedCoins), 72);
+    Button* close = ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    close->onClick.AddListener([shop] { shop->ButtonClosePanel(); });
     return root;
 }
 
@@ -130,8 +136,10 @@ GameObject* BuildFeedbackPanel(Scene& scene) {
     form->scoreTextField = field(660, 130, "Score", "Score", "Your best score");
     form->ideaTextField = field(920, 400, "Your idea", "Idea", "What would make it better?");
     form->ideaTextField->textComponent->alignment = TextAnchor::UpperLeft;
-    ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
-    ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+    Button* submit = ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
+    submit->onClick.AddListener([form] { form->ButtonSubmitFeedback(); });
+    Button* close = ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+    close->onClick.AddListener([form] { form->ButtonCloseFeedbackPanel(); });
 
     // Over everything, swallowing taps, while the form is on its way.
     GameObject* overlay = ui.Stretched("Submitting", root, false);

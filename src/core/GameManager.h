@@ -106,6 +106,12 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // Vehicles.
     void SetUnlocked(int unlocked);
     const std::vector<int>& GetUnlocked() const { return _unlocked; }
+    // Buys a vehicle of the catalogue at its price: spends the coins, unlocks
+    // it and makes it the chosen one, all in one store transaction, and only
+    // then announces the new coin total. False, changing nothing, when the
+    // wallet holds less than the price or the vehicle is not in the catalogue.
+    // A vehicle already owned is only chosen, never paid for twice.
+    bool BuyPlayer(int player);
     void SetPlayer(EnumPlayer player);
     int GetPlayer() const;
     // Course.
@@ -125,6 +131,7 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
 
     void InitGameManager();
     void AddCoins(int c);
+    void RaiseCoinUpdate();
     void LoadUnlocked();
     void GenerateLevel(int level);
     void SetInitialTheme();
