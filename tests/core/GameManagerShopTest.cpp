@@ -46,7 +46,9 @@ class JournalStore final : public KeyValueStore {
         return Wrote("set " + k + "=" + v, _inner.SetString(k, v));
     }
     bool HasKey(const std::string& k) override { return _inner.HasKey(k); }
-    bool DeleteKey(const std::string& k) override { return Wrote("delete " + k, _inner.DeleteKey(k)); }
+    bool DeleteKey(const std::string& k) override {
+        return Wrote("delete " + k, _inner.DeleteKey(k));
+    }
     bool DeleteAll() override { return Wrote("delete all", _inner.DeleteAll()); }
     std::map<std::string, StoredValue> Snapshot() override { return _inner.Snapshot(); }
     void BeginBatch() override {
@@ -116,8 +118,8 @@ TEST(GameManagerShop, APurchaseIsOneBatchAnnouncedOnlyAfterItsCommit) {
 
     ASSERT_TRUE(h.gm().BuyPlayer(kJet));
     const std::vector<std::string> expected = {
-        "begin", "set coins_data=200", "set unlocked_data=,0,3", "set player_data=3", "commit",
-        "event 200"};
+        "begin",  "set coins_data=200", "set unlocked_data=,0,3", "set player_data=3",
+        "commit", "event 200"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(h.gm().GetCoins(), 200);
     EXPECT_EQ(h.gm().GetUnlocked(), (std::vector<int>{0, 0, 3}));

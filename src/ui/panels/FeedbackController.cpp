@@ -80,11 +80,12 @@ void FeedbackController::SendFeedback() {
         submittingOverlay->SetActive(true);
     }
     // A refused request resolves inside Post; the continuation handles both.
-    http->Post(Url(), kFormContentType, body).result.Then([self = RefTo(this)](const HttpResult& r) {
-        if (FeedbackController* form = self.Get()) {
-            form->OnFeedbackSent(r);
-        }
-    });
+    http->Post(Url(), kFormContentType, body)
+        .result.Then([self = RefTo(this)](const HttpResult& r) {
+            if (FeedbackController* form = self.Get()) {
+                form->OnFeedbackSent(r);
+            }
+        });
 }
 
 void FeedbackController::OnFeedbackSent(const HttpResult& result) {

@@ -36,10 +36,10 @@ bool Near(const Color& a, const Color& b) {
 
 // "selected", "not selected" or "mixed" (the template's own colours).
 std::string Look(const InventoryItem& slot) {
-    const bool selected = Near(slot.foregroundImage->color, kWhite) &&
-                          Near(slot.backgroundImage->color, kAccent);
-    const bool unselected = Near(slot.foregroundImage->color, kAccent) &&
-                            Near(slot.backgroundImage->color, kWhite);
+    const bool selected =
+        Near(slot.foregroundImage->color, kWhite) && Near(slot.backgroundImage->color, kAccent);
+    const bool unselected =
+        Near(slot.foregroundImage->color, kAccent) && Near(slot.backgroundImage->color, kWhite);
     for (const Image* heart : slot.hearts) {
         if (!Near(heart->color, selected ? kWhite : kAccent)) {
             return "mixed";
@@ -49,7 +49,8 @@ std::string Look(const InventoryItem& slot) {
 }
 
 bool Locked(const InventoryItem& slot) {
-    return slot.priceText->gameObject().activeSelf() && slot.foregroundImage->sprite.name == "IconLock";
+    return slot.priceText->gameObject().activeSelf() &&
+           slot.foregroundImage->sprite.name == "IconLock";
 }
 bool ShowsVehicle(const InventoryItem& slot, int vehicle) {
     return !slot.priceText->gameObject().activeSelf() &&
