@@ -67,8 +67,8 @@ void BM_GameFramesWhileFeedbackIsPosted(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.counters["max_frame_ms"] = slowest;
-        state.counters["frames_per_post"] = benchmark::Counter(
-            static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+        state.counters["frames_per_post"] =
+            benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     }
     bv::Reachability::ClearOverride();
     bv::FeedbackController::SetUrl(defaultUrl);

@@ -113,8 +113,9 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     }
     Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
     freeCoins->onClick.AddListener([shop] { shop->ButtonRewardedCoins(); });
-    ui.IconAndCaption(freeCoins, "IconAd",
-                      "+" + std::to_string(InventoryPanelController::RewardedCoins), 72);
+    std::string reward = "+";
+    reward += std::to_string(InventoryPanelController::RewardedCoins);
+    ui.IconAndCaption(freeCoins, "IconAd", reward, 72);
     Button* close = ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
     close->onClick.AddListener([shop] { shop->ButtonClosePanel(); });
     return root;

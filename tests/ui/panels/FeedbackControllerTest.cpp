@@ -179,8 +179,7 @@ TEST_F(FeedbackOverHttp, AFailedPostIsReportedAndTheSecondSubmitWorks) {
         {"500", ServerBehaviour::Answer, 500, false, "Feedback response code 500"},
         {"404", ServerBehaviour::Answer, 404, false, "Feedback response code 404"},
         {"closed", ServerBehaviour::CloseWithoutAnswer, 0, false, "Feedback response code 0"},
-        {"silent past the time-out", ServerBehaviour::Silent, 0, false,
-         "Feedback response code 0"},
+        {"silent past the time-out", ServerBehaviour::Silent, 0, false, "Feedback response code 0"},
         {"refused", ServerBehaviour::Answer, 200, true, "Feedback response code 0"},
     };
     Open();
@@ -189,8 +188,9 @@ TEST_F(FeedbackOverHttp, AFailedPostIsReportedAndTheSecondSubmitWorks) {
         SCOPED_TRACE(c.name);
         server.SetBehaviour(c.behaviour, c.status);
         const std::string url =
-            c.refused ? "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/survey.php"
-                      : server.Url();
+            c.refused
+                ? "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/survey.php"
+                : server.Url();
         ASSERT_TRUE(FeedbackController::SetUrl(url).ok);
         game.logs.clear();
         ASSERT_TRUE(game.ui.ClickByName("Submit"));
@@ -305,8 +305,8 @@ TEST_F(FeedbackWithFakeClient, OfflineNothingIsSentAndTheFormStays) {
     game.Run(0.3);
     EXPECT_TRUE(http.sent().empty());
     EXPECT_TRUE(AlertShows(FeedbackController::NoInternetText));
-    EXPECT_EQ(Top2(), (std::vector<UIManager::PanelEntry>{{EnumUI::Feedback, R},
-                                                          {EnumUI::AlertPanel, R}}));
+    EXPECT_EQ(Top2(),
+              (std::vector<UIManager::PanelEntry>{{EnumUI::Feedback, R}, {EnumUI::AlertPanel, R}}));
     EXPECT_EQ(Fields().idea, "b");
 
     // Either kind of network counts.
