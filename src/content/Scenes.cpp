@@ -5,6 +5,7 @@
 #include "audio/SoundBank.h"
 #include "content/GameScene.h"
 #include "content/LoadingScene.h"
+#include "content/ServiceTemplates.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 
@@ -23,6 +24,8 @@ void BuildGameSceneWithManagers(Scene& scene) {
     // sounds and adverts.
     scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
     scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    scene.Instantiate(ScreenCaptureTemplate());
+    scene.Instantiate(DebugConsoleTemplate());
     BuildGameScene(scene);
 }
 
