@@ -236,7 +236,8 @@ TEST_F(Console, ConfirmedDeleteWipesBlocksWritesAndQuitsAfterThreeRealSeconds) {
     EXPECT_TRUE(store.Snapshot().empty());
     EXPECT_FALSE(console->panelVisible());
     EXPECT_TRUE(console->isPanelOpen) << "hiding for the wipe leaves the open flag";
-    EXPECT_EQ(alerts, (std::vector<Alert>{{"Clearing save data, game will quit in 3 seconds!", "OK"}}));
+    EXPECT_EQ(alerts,
+              (std::vector<Alert>{{"Clearing save data, game will quit in 3 seconds!", "OK"}}));
     // The game writes on (a panel closes, a run ends): nothing reaches the
     // wiped store, and the writes say they were not saved.
     EXPECT_NE(bv::PlayerPrefs::Installed(), &store);
@@ -302,8 +303,7 @@ TEST(ConsoleCoins, AddCoinPutsAThousandInTheWalletAndSaysSo) {
     course.ReturningPlayerAt(3);
     course.store.SetInt(bv::GameManager::CoinsKey, 25);
     course.Start();
-    auto* console =
-        course.engine.scene().CreateObject("Console")->AddComponent<DebugController>();
+    auto* console = course.engine.scene().CreateObject("Console")->AddComponent<DebugController>();
     console->AddCoin();
     EXPECT_EQ(course.gm().GetCoins(), 1025);
     EXPECT_EQ(course.store.GetInt(bv::GameManager::CoinsKey), 1025);

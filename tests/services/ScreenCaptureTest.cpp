@@ -98,9 +98,9 @@ Picture ReadPng(const std::string& path) {
     }
     p.colourType = static_cast<unsigned char>(bytes[25]);
     int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &p.width, &p.height,
-                                          &channels, 3);
+    stbi_uc* data =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 3);
     if (!data) {
         return p;
     }
@@ -139,8 +139,7 @@ TEST(ScreenCaptureRect, IsTheCentredBandAsWideAsTheScreenWithHalvesTruncatedFirs
     const Case cases[] = {
         {1080, 1920, 420},  // portrait phone
         {1081, 1921, 420},  // 960 - 540: each half truncated before subtracting
-        {1080, 1921, 420},
-        {1080, 1080, 0},
+        {1080, 1921, 420},  {1080, 1080, 0},
         {1920, 1080, -420},  // wider than tall: starts above the screen
         {201, 100, -50},
     };
@@ -214,9 +213,9 @@ TEST_F(CaptureScene, PictureIsTheSquareMiddleBandOfAPortraitScreen) {
     // screen rows 42 to 149.
     Build({108, 192});
     const Color above{1, 0, 0, 1}, firstRow{0, 1, 0, 1}, below{1, 0, 1, 1};
-    Box({0, 0}, {1080, 420}, above);         // rows 0..41
-    Box({0, 420}, {1080, 10}, firstRow);     // row 42
-    Box({0, 1500}, {1080, 420}, below);      // rows 150..191
+    Box({0, 0}, {1080, 420}, above);      // rows 0..41
+    Box({0, 420}, {1080, 10}, firstRow);  // row 42
+    Box({0, 1500}, {1080, 420}, below);   // rows 150..191
     const Promise<std::string> done = CaptureAndWait();
     ASSERT_TRUE(done.IsResolved()) << done.error();
     EXPECT_EQ(*done.value(), path);
@@ -302,7 +301,8 @@ TEST_F(CaptureScene, CapturesThatCannotBeTakenRejectAndWriteNothing) {
 
 TEST_F(CaptureScene, ACaptureStoppedBeforeItReadTheFrameRejectsAndHidesTheOverlay) {
     Build({64, 128});
-    bv::GameObject* overlay = engine.scene().CreateObject("Overlay", &capture->gameObject().transform());
+    bv::GameObject* overlay =
+        engine.scene().CreateObject("Overlay", &capture->gameObject().transform());
     overlay->SetActive(false);
     capture->screenShot = overlay->ref();
     const Promise<std::string> done = capture->CaptureScreen();
@@ -408,8 +408,9 @@ TEST_F(GameCapture, AFailedWriteRejectsAndOpensNoShareSheet) {
     fs::create_directories(path);  // nothing can be renamed over a folder
     const Promise<std::string> direct = ScreenCapture::Instance->CaptureScreen();
     bv::GameManager::Instance->Share();
-    FramesUntil([this] { Frame(); },
-                [&] { return !direct.IsPending() && LoggedStarting("warning Nothing was shared: "); });
+    FramesUntil(
+        [this] { Frame(); },
+        [&] { return !direct.IsPending() && LoggedStarting("warning Nothing was shared: "); });
     EXPECT_TRUE(direct.IsRejected());
     EXPECT_NE(direct.error().find(path), std::string::npos) << direct.error();
     EXPECT_TRUE(LoggedStarting("warning Nothing was shared: "));

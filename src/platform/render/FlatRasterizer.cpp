@@ -43,10 +43,10 @@ void FlatRasterizer::Clear(Color color) {
 }
 
 void FlatRasterizer::FillSpan(int screenY, int x0, int x1, Color color) {
-    std::uint8_t* out = _rgb.data() + (static_cast<std::size_t>(screenY - _y) *
-                                           static_cast<std::size_t>(_width) +
-                                       static_cast<std::size_t>(x0 - _x)) *
-                                          3;
+    std::uint8_t* out =
+        _rgb.data() + (static_cast<std::size_t>(screenY - _y) * static_cast<std::size_t>(_width) +
+                       static_cast<std::size_t>(x0 - _x)) *
+                          3;
     const unsigned src[3] = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
     const unsigned alpha = ToByte(color.a);
     const int count = x1 - x0;
@@ -72,8 +72,8 @@ void FlatRasterizer::FillQuad(const Vec2 (&corners)[4], Color color) {
         return;
     }
     const Rect bounds = BoundsOf(corners);
-    if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) ||
-        !std::isfinite(bounds.xMax) || !std::isfinite(bounds.yMax)) {
+    if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) || !std::isfinite(bounds.xMax) ||
+        !std::isfinite(bounds.yMax)) {
         return;
     }
     // Row by row: a row of pixel centres crosses a convex quad's outline
@@ -112,8 +112,8 @@ void FlatRasterizer::FillWorldQuad(Vec2 worldCenter, Vec2 worldSize, float degre
     const float c = std::cos(rad);
     const float s = std::sin(rad);
     const Vec2 half = worldSize * 0.5f;
-    const Vec2 offsets[4] = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y},
-                             {-half.x, -half.y}};
+    const Vec2 offsets[4] = {
+        {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
     Vec2 corners[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 o = offsets[i];
@@ -132,8 +132,8 @@ void FlatRasterizer::FillWorld(const SpriteDraw& draw, std::span<const ParticleQ
         return;
     }
     const auto first = static_cast<std::size_t>(std::max(draw.firstParticle, 0));
-    const auto end = std::min(particles.size(), first + static_cast<std::size_t>(
-                                                            std::max(draw.particleCount, 0)));
+    const auto end = std::min(particles.size(),
+                              first + static_cast<std::size_t>(std::max(draw.particleCount, 0)));
     for (std::size_t i = first; i < end; ++i) {
         const ParticleQuad& q = particles[i];
         FillWorldQuad(q.center, {q.size, q.size}, q.rotation, q.color, camera, screenSize);
@@ -166,7 +166,8 @@ void FlatRasterizer::FillText(const UiDraw& draw) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         const float width = metrics.Measure(line, draw.fontSize).x;
-        float x = column == 0 ? box.xMin : (column == 1 ? box.center().x - width / 2 : box.xMax - width);
+        float x =
+            column == 0 ? box.xMin : (column == 1 ? box.center().x - width / 2 : box.xMax - width);
         const float blockTop = top + (lineHeight - blockHeight) / 2;
         for (std::size_t i = 0; i < line.size();) {
             const std::size_t length = utf8::SequenceLength(static_cast<unsigned char>(line[i]));

@@ -32,7 +32,7 @@ class FlatRasterizer {
 
   private:
     void FillWorldQuad(Vec2 worldCenter, Vec2 worldSize, float degrees, Color color,
-                           const CameraView& camera, Vec2 screenSize);
+                       const CameraView& camera, Vec2 screenSize);
     void FillText(const UiDraw& draw);
     // Pixels x0 .. x1 - 1 of a screen row inside the window.
     void FillSpan(int screenY, int x0, int x1, Color color);
