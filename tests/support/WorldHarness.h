@@ -4,12 +4,15 @@
 // effects are pure tones (so a test can tell which effect was asked for),
 // and the steps of a run that the run flow will drive (start, continue,
 // reset) done directly.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "audio/AudioManager.h"
 #include "audio/SoundBank.h"
+#include "content/Tuning.h"
 #include "events/EventManager.h"
 #include "events/Events.h"
 #include "platform/async/Promise.h"
@@ -85,10 +88,25 @@ class WorldHarness : public CourseHarness {
         bank.glass = SineClip(kGlassHz, 0.1f, 0.2f);
         return bank;
     }
-    // Whether the effect sounded in what was rendered since `mark`.
+    // Whether the effect sounded in what was rendered since `mark`: its tone
+    // in any tenth of a second of it.
     bool Heard(EnumSfx sfx, std::int64_t mark) const {
         const std::vector<float> mono = device.MonoSince(mark);
-        return AudioMeter::ToneAmplitude(mono, kRate, ToneOf(sfx)) > 0.02f;
+        constexpr std::size_t kWindow = kRate / 10;
+        if (mono.size() < kWindow) {
+            return false;
+        }
+        // Half-overlapping windows, the last one ending with what was heard.
+        for (std::size_t at = 0;; at += kWindow / 2) {
+            const std::size_t from = std::min(at, mono.size() - kWindow);
+            const std::span<const float> part(mono.data() + from, kWindow);
+            if (AudioMeter::ToneAmplitude(part, kRate, ToneOf(sfx)) > 0.05f) {
+                return true;
+            }
+            if (from + kWindow == mono.size()) {
+                return false;
+            }
+        }
     }
 
     PlayerController& vehicle() const { return *objects.playerController; }
@@ -143,6 +161,23 @@ class WorldHarness : public CourseHarness {
         EventManager::Raise(Events::ObstacleColliderOnOffEvent(Events::E::Launch, false));
         vehicle().Continue(8);
     }
+    // A pooled obstacle of `height` with its lower edge at `bottom`, on the
+    // side `x` (+-0.75), placed and activated as the level builder does.
+    GameObject* PlaceObstacle(float x, float bottom, float height) {
+        GameObject* o = GameManagerTestAccess::ObstaclePool(gm()).GetObject();
+        Transform& t = o->transform();
+        t.SetLocalScale({t.localScale().x, height, 1.0f});
+        t.SetPosition({x, bottom + height * 0.5f, 0.0f});
+        o->SetActive(true);
+        return o;
+    }
+    GameObject* PlaceCoin(Vec3 at) {
+        GameObject* coin = GameManagerTestAccess::CoinPool(gm()).GetObject();
+        coin->SetActive(true);
+        coin->transform().SetPosition(at);
+        return coin;
+    }
+
     // What the run reset does for the course (without the fade and panels).
     void ResetRun() {
         using KasmoModules::EventCore::Managers::EventManager;

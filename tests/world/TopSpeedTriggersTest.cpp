@@ -28,16 +28,6 @@ class TopSpeed : public ::testing::Test {
         GameManagerTestAccess::ClearCourse(h.gm());
     }
 
-    // A pooled obstacle of `height` with its lower edge at `bottom`, on the
-    // side `x` (+-0.75), placed and activated as the level builder does.
-    GameObject* PlaceObstacle(float x, float bottom, float height) {
-        GameObject* o = GameManagerTestAccess::ObstaclePool(h.gm()).GetObject();
-        Transform& t = o->transform();
-        t.SetLocalScale({t.localScale().x, height, 1.0f});
-        t.SetPosition({x, bottom + height * 0.5f, 0.0f});
-        o->SetActive(true);
-        return o;
-    }
     void Restart() {
         GameManagerTestAccess::ObstaclePool(h.gm()).DeactivateAll();
         h.ResetRun();
@@ -52,10 +42,7 @@ TEST_F(TopSpeed, EveryCoinOfAColumnIsCollected) {
     // builder puts a column on that side, 3.07 apart (nine steps and a phase).
     std::vector<GameObject*> coins;
     for (int k = 0; k < kPhases; ++k) {
-        GameObject* coin = GameManagerTestAccess::CoinPool(h.gm()).GetObject();
-        coin->SetActive(true);
-        coin->transform().SetPosition({0.75f, 20.0f + 3.07f * static_cast<float>(k), 0.0f});
-        coins.push_back(coin);
+        coins.push_back(h.PlaceCoin({0.75f, 20.0f + 3.07f * static_cast<float>(k), 0.0f}));
     }
     h.StartVehicleAt(kTopSpeed);
     h.RunUntil([&] { return h.VehiclePosition().y > 20.0f + 3.07f * kPhases + 2.0f; }, 15.0);
@@ -114,7 +101,7 @@ TEST_F(TopSpeed, ObstacleAheadCrashesTheVehicleAtItsEdge) {
     const float half = GameTuning().vehicleColliderSize * 0.5f;
     for (int k = 0; k < kPhases; ++k) {
         const float bottom = 20.0f + kPhase * static_cast<float>(k);
-        PlaceObstacle(0.75f, bottom, 8.0f);  // on the right, where the vehicle drifts
+        h.PlaceObstacle(0.75f, bottom, 8.0f);  // on the right, where the vehicle drifts
         h.StartVehicleAt(kTopSpeed);
         const bool crashed = h.RunUntil([&] { return !h.vehicle().IsGamePlaying(); }, 3.0);
         ASSERT_TRUE(crashed) << "phase " << k;
@@ -133,7 +120,7 @@ TEST_F(TopSpeed, SwitchGrazingAnObstacleTopEntersItsCloseCallZone) {
     const float half = GameTuning().vehicleColliderSize * 0.5f;
     for (int k = 0; k < kPhases; ++k) {
         const float top = 30.0f + kPhase * static_cast<float>(k);
-        PlaceObstacle(-0.75f, top - 8.0f, 8.0f);  // left: the vehicle passes on the right
+        h.PlaceObstacle(-0.75f, top - 8.0f, 8.0f);  // left: the vehicle passes on the right
         EventCounter<Events::CloseCallEvent> closeCalls;
         h.StartVehicleAt(kTopSpeed);
         // Tap when the vehicle's lower edge is 2 below the top: it reaches the
