@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/GameHost.h"
+#include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
@@ -19,6 +21,12 @@ int RunProgram(const Options& o) {
             return RunLevelViewer(o);
         default:
             break;
+    }
+    if (o.mode == Mode::Script) {
+        GameHost::Config config;
+        config.dataDir = o.dataDir ? *o.dataDir : Paths::DefaultDataPath();
+        config.seed = o.seed;
+        return RunScriptMode(o.scriptPath, config);
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
