@@ -44,10 +44,10 @@ class GameHost {
     Engine& engine() { return _engine; }
     UISystem& ui() { return *_ui; }
     RenderSystem& render() { return *_render; }
+    HttpClient& http() { return *_http; }
     SimulatedAdNetwork& ads() { return *_ads; }
     Mixer& mixer() { return *_mixer; }
     KeyValueStore& store() { return *_store; }
-    HttpClient& http() { return *_http; }
 
   private:
     // The engine comes first because the systems register with it; the
