@@ -91,6 +91,93 @@ Text* AddSpeedLabel(Scene& scene, Transform* canvas) {
     return text;
 }
 
+// The vehicle: a bullet body with a solid box (it slides along the lane's
+// edges and enters every trigger), its picture and effects, and the point its
+// automated mode looks ahead from.
+void AddVehicle(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    s.vehicle = scene.CreateObject("Player");
+    s.vehicle->tag = "Player";
+    s.vehicle->transform().SetLocalPosition(t.vehicleStart);
+    s.vehicleSprite = s.vehicle->AddComponent<SpriteRenderer>();
+    s.vehicleSprite->sortingOrder = t.vehicleSortingOrder;
+    s.vehicleSprite->transform().SetLocalScale({t.vehicleSize, t.vehicleSize, 1.0f});
+    s.vehicleBody = s.vehicle->AddComponent<Rigidbody2D>();
+    s.vehicleBody->SetBullet(true);
+    s.vehicleBody->SetFixedRotation(true);
+    s.vehicleBody->SetGravityScale(0.0f);
+    s.vehicleBody->SetMass(t.vehicleMass);
+    s.vehicleBody->SetLinearDamping(t.vehicleLinearDamping);
+    s.vehicleCollider = s.vehicle->AddComponent<Collider2D>();
+    const float colliderSize = t.vehicleColliderSize / t.vehicleSize;
+    s.vehicleCollider->SetSize({colliderSize, colliderSize});
+    Transform* vehicle = &s.vehicle->transform();
+    s.playerParticles = AddEffect(scene, "PlayerParticles", vehicle);
+    s.trailParticles = AddEffect(scene, "Trail", vehicle);
+    s.blastParticles = AddEffect(scene, "Blast", vehicle);
+    for (int i = 0; i < t.boostEffectCount; ++i) {
+        const std::string name = "Boost" + std::to_string(i);
+        s.boostParticles.push_back(AddEffect(scene, name.c_str(), vehicle));
+    }
+    GameObject* nose = scene.CreateObject("RayCastPoint", vehicle);
+    nose->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});  // the top edge of the picture
+}
+
+// The camera follows the vehicle, and stops a little before the finish line.
+void AddCameraFollow(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    s.cameraFollow = s.camera->gameObject().AddComponent<CameraFollow>();
+    s.cameraFollow->offSetY = t.cameraFollowOffsetY;
+    s.cameraFollow->target = s.vehicle->ref();
+    s.cameraStopper = AddUnscaledChild(scene, "CameraFollowStopper", s.levelEndTrigger);
+    s.cameraStopper->transform().SetLocalPosition(
+        {0.0f, -t.cameraStopperBelowFinish / t.finishLineThickness, 0.0f});
+    auto* c = s.cameraStopper->AddComponent<Collider2D>();
+    c->SetSize({t.laneWidth, t.cameraStopperThickness});
+    c->SetTrigger(true);
+    s.cameraStopper->AddComponent<CameraFollowStopper>()->cameraFollow = RefOf(s.cameraFollow);
+}
+
+// The close call's coin burst with the speed label, and the floating praise
+// on its own canvas (it survives scene loads), both over the panels.
+void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    GameObject* effects = scene.CreateObject("EffectsCanvas");
+    effects->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
+    s.coinAnimator = effects->AddComponent<CoinAnimator>();
+    s.coinAnimator->coinPrefab = CoinIconTemplate();
+    s.coinAnimator->animationCurve = t.coinFlyEase;
+    s.speedText = AddSpeedLabel(scene, &effects->transform());
+
+    GameObject* praise = scene.CreateObject("TextAnimator");
+    praise->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
+    s.textAnimator = praise->AddComponent<TextAnimator>();
+    s.textAnimator->leftTextComponent =
+        AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome);
+    s.textAnimator->rightTextComponent =
+        AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome);
+    s.textAnimator->texts.assign(std::begin(kPraiseTexts), std::end(kPraiseTexts));
+}
+
+PlayerController* AddPlayerController(const GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    auto* pc = s.vehicle->AddComponent<PlayerController>();
+    pc->rb = RefOf(s.vehicleBody);
+    pc->selfSpriteRenderer = RefOf(s.vehicleSprite);
+    pc->blastParticles = RefOf(s.blastParticles);
+    pc->trailParticles = RefOf(s.trailParticles);
+    pc->selfCollider = RefOf(s.vehicleCollider);
+    pc->particles = RefOf(s.playerParticles);
+    pc->force = t.sideForce;
+    pc->maxSpeed = t.maxSpeed;
+    pc->speedChangeRate = t.speedChangeRate;
+    pc->speedText = RefOf(s.speedText);
+    pc->automateJumpDistance = t.automateJumpDistance;
+    pc->rayCastPoint = s.vehicle->transform().Find("RayCastPoint")->gameObject().ref();
+    pc->obstacleLayerMask = 1 << t.obstacleLayer;
+    return pc;
+}
+
 }  // namespace
 
 GameSceneObjects BuildGameScene(Scene& scene) {
@@ -142,82 +229,11 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.obstacleSpawnStartPoint = scene.Instantiate(StartPointTemplate());
     s.levelEndTrigger = scene.Instantiate(FinishLineTemplate());
 
-    // The camera follows the vehicle, and stops a little before the finish.
-    s.cameraFollow = cameraObject->AddComponent<CameraFollow>();
-    s.cameraFollow->offSetY = t.cameraFollowOffsetY;
-    s.cameraStopper = AddUnscaledChild(scene, "CameraFollowStopper", s.levelEndTrigger);
-    s.cameraStopper->transform().SetLocalPosition(
-        {0.0f, -t.cameraStopperBelowFinish / t.finishLineThickness, 0.0f});
-    {
-        auto* c = s.cameraStopper->AddComponent<Collider2D>();
-        c->SetSize({t.laneWidth, t.cameraStopperThickness});
-        c->SetTrigger(true);
-        s.cameraStopper->AddComponent<CameraFollowStopper>()->cameraFollow = RefOf(s.cameraFollow);
-    }
-
-    // The vehicle: a bullet body with a solid box (it slides along the lane's
-    // edges and enters every trigger), its effects and its controller.
-    s.vehicle = scene.CreateObject("Player");
-    s.vehicle->tag = "Player";
-    s.vehicle->transform().SetLocalPosition(t.vehicleStart);
-    s.vehicleSprite = s.vehicle->AddComponent<SpriteRenderer>();
-    s.vehicleSprite->sortingOrder = t.vehicleSortingOrder;
-    s.vehicleSprite->transform().SetLocalScale({t.vehicleSize, t.vehicleSize, 1.0f});
-    Transform* vehicle = &s.vehicle->transform();
-    s.vehicleBody = s.vehicle->AddComponent<Rigidbody2D>();
-    s.vehicleBody->SetBullet(true);
-    s.vehicleBody->SetFixedRotation(true);
-    s.vehicleBody->SetGravityScale(0.0f);
-    s.vehicleBody->SetMass(t.vehicleMass);
-    s.vehicleBody->SetLinearDamping(t.vehicleLinearDamping);
-    s.vehicleCollider = s.vehicle->AddComponent<Collider2D>();
-    const float colliderSize = t.vehicleColliderSize / t.vehicleSize;
-    s.vehicleCollider->SetSize({colliderSize, colliderSize});
-    s.playerParticles = AddEffect(scene, "PlayerParticles", vehicle);
-    s.trailParticles = AddEffect(scene, "Trail", vehicle);
-    s.blastParticles = AddEffect(scene, "Blast", vehicle);
-    for (int i = 0; i < t.boostEffectCount; ++i) {
-        const std::string name = "Boost" + std::to_string(i);
-        s.boostParticles.push_back(AddEffect(scene, name.c_str(), vehicle));
-    }
+    AddVehicle(scene, s);
     s.confetti = AddEffect(scene, "Confetti", &cameraObject->transform());
-    GameObject* nose = scene.CreateObject("RayCastPoint", vehicle);
-    nose->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});  // the top edge of the picture
-    s.cameraFollow->target = s.vehicle->ref();
-
-    // The close call's coin burst and the speed label, over the panels.
-    GameObject* effects = scene.CreateObject("EffectsCanvas");
-    effects->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
-    s.coinAnimator = effects->AddComponent<CoinAnimator>();
-    s.coinAnimator->coinPrefab = CoinIconTemplate();
-    s.coinAnimator->animationCurve = t.coinFlyEase;
-    s.speedText = AddSpeedLabel(scene, &effects->transform());
-
-    auto* pc = s.vehicle->AddComponent<PlayerController>();
-    pc->rb = RefOf(s.vehicleBody);
-    pc->selfSpriteRenderer = RefOf(s.vehicleSprite);
-    pc->blastParticles = RefOf(s.blastParticles);
-    pc->trailParticles = RefOf(s.trailParticles);
-    pc->selfCollider = RefOf(s.vehicleCollider);
-    pc->particles = RefOf(s.playerParticles);
-    pc->force = t.sideForce;
-    pc->maxSpeed = t.maxSpeed;
-    pc->speedChangeRate = t.speedChangeRate;
-    pc->speedText = RefOf(s.speedText);
-    pc->automateJumpDistance = t.automateJumpDistance;
-    pc->rayCastPoint = nose->ref();
-    pc->obstacleLayerMask = 1 << t.obstacleLayer;
-    s.playerController = pc;
-
-    // The floating praise, on its own canvas: it survives scene loads.
-    GameObject* praise = scene.CreateObject("TextAnimator");
-    praise->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
-    s.textAnimator = praise->AddComponent<TextAnimator>();
-    s.textAnimator->leftTextComponent =
-        AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome);
-    s.textAnimator->rightTextComponent =
-        AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome);
-    s.textAnimator->texts.assign(std::begin(kPraiseTexts), std::end(kPraiseTexts));
+    AddCameraFollow(scene, s);
+    AddCloseCallEffects(scene, s);
+    s.playerController = AddPlayerController(s);
 
     // The run controller, wired to the scene. Its Awake applies the first
     // theme to these pieces, so they must all exist first: the build scope

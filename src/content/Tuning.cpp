@@ -41,7 +41,7 @@ const Tuning& GameTuning() {
         .maxSpeed = 17.0f,
         .speedChangeRate = 0.18f,
         // 2.4 units from edge to edge (a 3-unit lane less the vehicle) from
-        // rest: 13 steps of 0.02 s at 80 units/s^2, 0.26 s at every speed.
+        // rest: 12 steps of 0.02 s at 80 units/s^2, 0.24 s at every speed.
         .sideForce = 80.0f,
         .vehicleMass = 1.0f,
         .vehicleLinearDamping = 0.0f,

@@ -115,6 +115,7 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     const std::vector<int>& GetUnlocked() const { return _unlocked; }
     void SetPlayer(EnumPlayer player);
     int GetPlayer() const;
+    void Share();  // a screenshot with the challenge text, to the share sheet (share buttons)
     // Course.
     float GetStartVelocity() const { return _startVelocity; }
     void SpawnPath(Vec3 currentPathPosition);

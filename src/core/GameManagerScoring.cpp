@@ -7,18 +7,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "ui/panels/GamePanelController.h"
 #include "world/CoinAnimator.h"
 #include "world/PlayerController.h"
 #include "world/TextAnimator.h"
-
-// The HUD that shows the score comes with the panels; until it is part of
-// the build, points are counted and not shown.
-#if __has_include("ui/panels/GamePanelController.h")
-#include "ui/panels/GamePanelController.h"
-#define BREVANTO_HAS_GAME_PANEL 1
-#else
-#define BREVANTO_HAS_GAME_PANEL 0
-#endif
 
 namespace bv {
 
@@ -28,6 +20,15 @@ namespace {
 constexpr int kScore8Points = 8;
 constexpr int kScore8FramesBetween = 2;
 constexpr int kObstaclesPerEffect = 8;
+
+// The HUD's score display (SetScore animates the label) comes with the HUD's
+// run logic; until the panel has it, points are counted and not shown.
+template <typename Panel>
+void ShowScoreOn(Panel& panel, int score) {
+    if constexpr (requires { panel.SetScore(score); }) {
+        panel.SetScore(score);
+    }
+}
 }  // namespace
 
 // GameManager's one subscription: the close-call reward.
@@ -59,11 +60,9 @@ void GameManager::Score() {
 }
 
 void GameManager::ShowScore() {
-#if BREVANTO_HAS_GAME_PANEL
     if (GamePanelController* panel = gamePanelController.Get()) {
-        panel->SetScore(_score);
+        ShowScoreOn(*panel, _score);
     }
-#endif
 }
 
 void GameManager::HandleOnCloseCallEvent(const Events::CloseCallEvent& /*obj*/) {

@@ -229,6 +229,21 @@ TEST_F(Vehicle, FinishLineCrossedWhileFlickeringCancelsTheFlicker) {
     EXPECT_FALSE(sprite().enabled());
 }
 
+TEST_F(Vehicle, CrashWhileFlickeringEndsTheFlickerWithTheRun) {
+    CrashAt(20.0f);
+    h.Frames(60);
+    h.ContinueRun();
+    // An obstacle that is solid all the same (switched on while flickering).
+    h.PlaceObstacle(-0.75f, 40.0f, 8.0f);
+    h.vehicle().Jump();
+    EventCounter<Events::ObstacleColliderOnOffEvent> switches;
+    ASSERT_TRUE(h.RunUntil([&] { return !h.vehicle().IsGamePlaying(); }, 5.0));
+    EXPECT_FALSE(h.vehicle().isTweenRunning);
+    h.Frames(7 * 60);
+    EXPECT_EQ(switches.count, 0);
+    EXPECT_FALSE(h.objects.trailParticles->isPlaying());
+}
+
 TEST_F(Vehicle, DisableColliderStopsDrivingAndLeavesTheCourseUntouched) {
     GameObject* coin = h.PlaceCoin({0.75f, 12.0f, 0.0f});
     h.StartVehicleAt(9.4f);
