@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
@@ -26,6 +27,9 @@ int RunProgram(const Options& o) {
     switch (o.mode) {
         case Mode::Level:
             return RunLevelViewer(o);
+        case Mode::Autoplay:
+            // A throwaway store unless --data-dir names one.
+            return RunAutoplay(o);
         default:
             break;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/CourseTemplates.h"
+#include "content/RunOverlay.h"
 #include "content/Themes.h"
 #include "content/Tuning.h"
 #include "content/VehicleCatalogue.h"
@@ -262,6 +263,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     gm->playerData = VehicleCatalogue();
     gm->playerController = RefOf(s.playerController);
     gm->cameraFollow = RefOf(s.cameraFollow);
+    AddRunOverlay(scene, *gm, *cameraObject);
     s.gameManager = gm;
     return s;
 }

@@ -45,6 +45,7 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
 
     Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
     menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();
+    play->onClick.AddListener([menu] { menu->StartGame(); });
 
     struct Entry {
         const char* name;
@@ -56,10 +57,15 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
                          {"Feedback", "IconFeedback", "Feedback"},
                          {"Share", "IconShare", "Share"}};
     // Four 200-wide buttons with 50 between them, centred: 65 + 4 * 200 + 3 * 50 + 65.
+    Button* buttons[4];
     for (int i = 0; i < 4; ++i) {
-        ui.AddIconButton(row[i].name, f, {65.0f + 250 * i, 1360}, {200, 240}, row[i].icon,
-                         row[i].caption);
+        buttons[i] = ui.AddIconButton(row[i].name, f, {65.0f + 250 * i, 1360}, {200, 240},
+                                      row[i].icon, row[i].caption);
     }
+    buttons[0]->onClick.AddListener([menu] { menu->ButtonOpenSettingsPanel(); });
+    buttons[1]->onClick.AddListener([menu] { menu->ButtonOpenInventoryPanel(); });
+    buttons[2]->onClick.AddListener([menu] { menu->ButtonOpenFeedback(); });
+    // Share (buttons[3]) is bound once sharing a screenshot is part of the game.
     return root;
 }
 

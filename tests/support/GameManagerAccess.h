@@ -16,6 +16,8 @@ struct GameManagerTestAccess {
     static void SetObstacleCount(GameManager& gm, int n) { gm._obstacleCount = n; }
     static int NextParticleSystem(const GameManager& gm) { return gm._nextParticleSystem; }
     static int StartScore8(GameManager& gm) { return gm.StartRoutine(gm.C_Score8()); }
+    static void ShowMainMenuOnTop(GameManager& gm, bool animate) { gm.ShowMainMenuOnTop(animate); }
+    static bool HasRetried(const GameManager& gm) { return gm._hasRetried; }
     // The run reset's counters back to 0.
     static void ClearRunCounters(GameManager& gm) {
         gm._score = 0;
