@@ -117,16 +117,14 @@ TEST(ShopScript, TheFreeCoinsAdvertWatchedPaysAndClosedEarlyDoesNot) {
 // again there turns it back on.
 TEST(SettingsScript, SwitchesAreKeptAcrossARestartOfTheProgram) {
     TempDir data;
-    std::string dump = Play("click Settings\nwait 0.5\nclick SfxToggle\nclick MusicToggle\n"
-                            "click Close\nwait 0.5\ndump\n",
-                            data.path())
-                           .dump;
+    const std::string switchBoth =
+        "click Settings\nwait 0.5\nclick SfxToggle\nclick MusicToggle\nclick Close\nwait 0.5\n";
+    std::string dump = Play(switchBoth + "dump\n", data.path()).dump;
     EXPECT_TRUE(Has(dump, "\"_sfx\":0")) << dump;
     EXPECT_TRUE(Has(dump, "\"_music\":0")) << dump;
 
-    dump = Play("click Settings\nwait 0.5\nclick SfxToggle\nkey back\nwait 0.5\ndump\n",
-                data.path())
-               .dump;
+    const std::string switchEffects = "click Settings\nwait 0.5\nclick SfxToggle\nkey back\n";
+    dump = Play(switchEffects + "wait 0.5\ndump\n", data.path()).dump;
     EXPECT_TRUE(Has(dump, "\"_sfx\":1")) << dump;
     EXPECT_TRUE(Has(dump, "\"_music\":0")) << dump;
     EXPECT_TRUE(Has(dump, Top("MainMenu"))) << dump;
