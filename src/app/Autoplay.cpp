@@ -209,8 +209,8 @@ AutoplayResult Autoplayer::PlayLevel() {
         const int next = NextLevel(level);
         result.cleared = RunUntil(
             [&] {
-                return _host.store().GetInt(GameManager::LevelKey) == next &&
-                       !gm->IsResetting() && IsTop(EnumUI::MainMenu);
+                return _host.store().GetInt(GameManager::LevelKey) == next && !gm->IsResetting() &&
+                       IsTop(EnumUI::MainMenu);
             },
             30);
     } else {
