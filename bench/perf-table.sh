@@ -93,14 +93,19 @@ bench_json = os.path.join(work, "bench.json")
 log("perf-table: benchmarks ...")
 subprocess.run(
     [bench, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.3",
-     "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+     "--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true",
      f"--benchmark_out={bench_json}", "--benchmark_out_format=json"],
     check=True, stdout=subprocess.DEVNULL, cwd=work)
 results = {}
+totals = {}  # name: [allocations, iterations] over every repetition
 with open(bench_json) as f:
     for b in json.load(f)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             results[b["run_name"]] = b
+        elif b.get("run_type") == "iteration":
+            t = totals.setdefault(b["run_name"], [0.0, 0])
+            t[0] += b.get("allocs", 0.0) * b["iterations"]
+            t[1] += b["iterations"]
 missing = [name for name in wanted if name not in results]
 if missing:
     raise SystemExit(f"perf-table: benchmarks did not run: {missing}")
@@ -144,7 +149,13 @@ def time_row(figure, name, goal_ns=None):
 
 def zero_alloc_row(figure, name):
     a = allocs(name)
-    row(figure, "0", fmt_allocs(a), a == 0)
+    measured = fmt_allocs(a)
+    if 0 < a < 0.01:
+        # A handful over the whole run: say how many, so a one-time growth
+        # is told apart from an allocation every frame.
+        total, iterations = totals[name]
+        measured += f" ({total:.0f} in {iterations} iterations)"
+    row(figure, "0", measured, a == 0)
 
 
 time_row("Event publish to 10 subscribers", "BM_RaiseToSubscribers/10", 100)

@@ -30,9 +30,11 @@ using Clock = std::chrono::steady_clock;
 // or two of allocator slack, far below one leaked level per minute.
 constexpr double kRssToleranceFraction = 0.02;
 constexpr std::int64_t kRssToleranceKb = 1024;
-// Allocations per frame of play may rise by at most this much (a level is
-// about 3,000 frames, so the absolute part is a few allocations a level).
-constexpr double kAllocToleranceFraction = 0.05;
+// Allocations per frame of play may rise by at most this much. Levels differ
+// in what they allocate (an interstitial comes at random), so windows of a
+// few levels vary by some percent; a level is about 3,000 frames, so the
+// absolute part is a few allocations a level.
+constexpr double kAllocToleranceFraction = 0.10;
 constexpr double kAllocTolerancePerFrame = 0.001;
 
 struct Settings {
@@ -49,15 +51,13 @@ bool ParseNumber(std::string_view text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// "A-B" or a single level "A".
 bool ParseLevels(std::string_view text, Settings& s) {
     const std::size_t dash = text.find('-');
-    if (dash == std::string_view::npos) {
-        return ParseNumber(text, s.firstLevel) && s.firstLevel >= 1 &&
-               ((s.lastLevel = s.firstLevel), true);
-    }
-    return ParseNumber(text.substr(0, dash), s.firstLevel) &&
-           ParseNumber(text.substr(dash + 1), s.lastLevel) && s.firstLevel >= 1 &&
-           s.lastLevel >= s.firstLevel;
+    const std::string_view first = text.substr(0, dash);
+    const std::string_view last = dash == std::string_view::npos ? first : text.substr(dash + 1);
+    return ParseNumber(first, s.firstLevel) && ParseNumber(last, s.lastLevel) &&
+           s.firstLevel >= 1 && s.lastLevel >= s.firstLevel;
 }
 
 std::optional<Settings> ParseArgs(int argc, char** argv) {
@@ -203,14 +203,15 @@ int main(int argc, char** argv) {
     const double laterRate =
         PerFrame(end.playAllocations - w.playAllocations, end.playFrames - w.playFrames);
     const std::int64_t rssGrowth = end.rssKb - w.rssKb;
-    const std::int64_t rssAllowed = std::max(
-        kRssToleranceKb, static_cast<std::int64_t>(static_cast<double>(w.rssKb) *
-                                                   kRssToleranceFraction));
+    const std::int64_t rssAllowed =
+        std::max(kRssToleranceKb,
+                 static_cast<std::int64_t>(static_cast<double>(w.rssKb) * kRssToleranceFraction));
     const double rateAllowed = warmRate * (1 + kAllocToleranceFraction) + kAllocTolerancePerFrame;
-    std::printf("after the first minute: VmRSS %+lld kB (allowed %lld), allocs/frame %.4f "
-                "(first minute %.4f, allowed %.4f)\n",
-                static_cast<long long>(rssGrowth), static_cast<long long>(rssAllowed), laterRate,
-                warmRate, rateAllowed);
+    std::printf(
+        "after the first minute: VmRSS %+lld kB (allowed %lld), allocs/frame %.4f "
+        "(first minute %.4f, allowed %.4f)\n",
+        static_cast<long long>(rssGrowth), static_cast<long long>(rssAllowed), laterRate, warmRate,
+        rateAllowed);
     bool grew = false;
     if (rssGrowth > rssAllowed) {
         std::printf("FAIL: resident memory grew after the first minute\n");
