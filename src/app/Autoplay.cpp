@@ -55,6 +55,7 @@ Autoplayer::Autoplayer(GameHost& host) : _host(host) {
 }
 
 void Autoplayer::Frame() {
+    ++_frames;
     _host.Frame(FrameNanos(60));
 }
 
@@ -191,6 +192,7 @@ EnumUI Autoplayer::PlayToOutcome(double seconds) {
 
 AutoplayResult Autoplayer::PlayLevel() {
     AutoplayResult result;
+    const std::int64_t framesBefore = _frames;
     GameManager* gm = Gm();
     if (!gm || !WaitForMenu()) {
         return result;
@@ -230,6 +232,7 @@ AutoplayResult Autoplayer::PlayLevel() {
         RunUntil([&] { return !gm->IsResetting() && IsTop(EnumUI::MainMenu); }, 30);
     }
     result.time = Time::time() - startedAt;
+    result.frames = _frames - framesBefore;
     return result;
 }
 
@@ -279,10 +282,40 @@ std::unique_ptr<GameHost> BootAt(KeyValueStore& store, const Options& o, int lev
 
 }  // namespace
 
-int RunAutoplay(const Options& o, std::FILE* out) {
+AutoplaySession::AutoplaySession(KeyValueStore& store, const Options& options)
+    : _store(store), _options(options) {
     // Online, whatever this machine's network: the crash shows the continue
     // offer, which the player declines.
     Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
+}
+
+AutoplaySession::~AutoplaySession() = default;
+
+bool AutoplaySession::Play(int level, AutoplayResult& result) {
+    const GameManager* gm = Gm();
+    if (_host && (!gm || gm->GetCurrentLevel() != level)) {
+        _host.reset();
+    }
+    if (!_host) {
+        ++_boots;
+        _host = BootAt(_store, _options, level);
+        if (!_host) {
+            return false;
+        }
+    }
+    result = Autoplayer(*_host).PlayLevel();
+    result.level = level;
+    if (!result.cleared) {
+        // On to the next level without banking: the game itself moves on
+        // only by banking, so the player stores the next level and starts
+        // the game again on it.
+        _host.reset();
+        _store.SetInt(GameManager::LevelKey, NextLevel(level));
+    }
+    return true;
+}
+
+int RunAutoplay(const Options& o, std::FILE* out) {
     std::unique_ptr<KeyValueStore> store;
     if (o.dataDir) {
         store = OpenStore(*o.dataDir);
@@ -292,28 +325,16 @@ int RunAutoplay(const Options& o, std::FILE* out) {
 
     int cleared = 0;
     int played = 0;
-    std::unique_ptr<GameHost> host;
+    AutoplaySession session(*store, o);
     // 64-bit, so a range that ends at the largest level still ends.
     for (std::int64_t n = o.firstLevel; n <= o.lastLevel; ++n) {
-        const int level = static_cast<int>(n);
-        if (!host) {
-            host = BootAt(*store, o, level);
-            if (!host) {
-                std::fprintf(stderr, "brevanto: the game did not reach its main menu\n");
-                return 1;
-            }
+        AutoplayResult r;
+        if (!session.Play(static_cast<int>(n), r)) {
+            std::fprintf(stderr, "brevanto: the game did not reach its main menu\n");
+            return 1;
         }
-        AutoplayResult r = Autoplayer(*host).PlayLevel();
-        r.level = level;
         ++played;
         cleared += r.cleared ? 1 : 0;
-        if (!r.cleared) {
-            // On to the next level without banking: the game itself moves on
-            // only by banking, so the player stores the next level and starts
-            // the game again on it.
-            host.reset();
-            store->SetInt(GameManager::LevelKey, NextLevel(level));
-        }
         std::fprintf(out, "%s\n", ResultLine(r).c_str());
         std::fflush(out);
     }

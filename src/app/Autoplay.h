@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +15,15 @@ namespace bv {
 
 class GameHost;
 class GameObject;
+class KeyValueStore;
 
 // What one level gave.
 struct AutoplayResult {
     int level = 0;
     bool cleared = false;
     int score = 0;
-    double time = 0;  // game seconds from the tap on Play until the result was stored
+    double time = 0;          // game seconds from the tap on Play until the result was stored
+    std::int64_t frames = 0;  // frames run while playing it
 };
 
 // The automatic player on a running game. It plays as a player would: it
@@ -72,6 +76,35 @@ class Autoplayer {
     std::vector<Rect> _inView;            // reused every frame
     Vec2 _jumpPoint{};
     float _startY = 0;
+    std::int64_t _frames = 0;
+};
+
+// The automatic player going from level to level on one store, as
+// `brevanto autoplay` does: it boots the game on the level asked for, lets a
+// cleared level lead to the next, and after a failed level (nothing banked)
+// stores the next level and starts the game again on it. Long runs (the soak
+// benchmark) play through it too.
+class AutoplaySession {
+  public:
+    // `store` outlives the session; `options` gives the data folder and seed.
+    AutoplaySession(KeyValueStore& store, const Options& options);
+    ~AutoplaySession();
+    AutoplaySession(const AutoplaySession&) = delete;
+    AutoplaySession& operator=(const AutoplaySession&) = delete;
+
+    // Plays `level`; a running game on another level is started again on it.
+    // False when the game does not reach its main menu.
+    bool Play(int level, AutoplayResult& result);
+    // The running game, or null between a failed level and the next.
+    GameHost* host() { return _host.get(); }
+    // How many times a game was started so far.
+    int boots() const { return _boots; }
+
+  private:
+    KeyValueStore& _store;
+    const Options& _options;
+    std::unique_ptr<GameHost> _host;
+    int _boots = 0;
 };
 
 // `brevanto autoplay --levels A-B`: one JSON line per level as its result is
