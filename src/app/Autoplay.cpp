@@ -209,8 +209,8 @@ AutoplayResult Autoplayer::PlayLevel() {
         const int next = NextLevel(level);
         result.cleared = RunUntil(
             [&] {
-                return _host.store().GetInt(GameManager::LevelKey) == next &&
-                       !gm->IsResetting() && IsTop(EnumUI::MainMenu);
+                return _host.store().GetInt(GameManager::LevelKey) == next && !gm->IsResetting() &&
+                       IsTop(EnumUI::MainMenu);
             },
             30);
     } else {
@@ -279,17 +279,8 @@ std::unique_ptr<GameHost> BootAt(KeyValueStore& store, const Options& o, int lev
 
 }  // namespace
 
-int RunAutoplay(const Options& o, std::FILE* out) {
-    // Online, whatever this machine's network: the crash shows the continue
-    // offer, which the player declines.
-    Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
-    std::unique_ptr<KeyValueStore> store;
-    if (o.dataDir) {
-        store = OpenStore(*o.dataDir);
-    } else {
-        store = std::make_unique<MemoryStore>();
-    }
-
+int PlayLevels(KeyValueStore& store, const Options& o, std::FILE* out,
+               const Function<void(GameHost&)>& onBoot) {
     int cleared = 0;
     int played = 0;
     std::unique_ptr<GameHost> host;
@@ -297,10 +288,13 @@ int RunAutoplay(const Options& o, std::FILE* out) {
     for (std::int64_t n = o.firstLevel; n <= o.lastLevel; ++n) {
         const int level = static_cast<int>(n);
         if (!host) {
-            host = BootAt(*store, o, level);
+            host = BootAt(store, o, level);
             if (!host) {
                 std::fprintf(stderr, "brevanto: the game did not reach its main menu\n");
                 return 1;
+            }
+            if (onBoot) {
+                onBoot(*host);
             }
         }
         AutoplayResult r = Autoplayer(*host).PlayLevel();
@@ -312,7 +306,7 @@ int RunAutoplay(const Options& o, std::FILE* out) {
             // only by banking, so the player stores the next level and starts
             // the game again on it.
             host.reset();
-            store->SetInt(GameManager::LevelKey, NextLevel(level));
+            store.SetInt(GameManager::LevelKey, NextLevel(level));
         }
         std::fprintf(out, "%s\n", ResultLine(r).c_str());
         std::fflush(out);
@@ -320,6 +314,19 @@ int RunAutoplay(const Options& o, std::FILE* out) {
     std::fprintf(out, "cleared %d of %d\n", cleared, played);
     std::fflush(out);
     return 0;
+}
+
+int RunAutoplay(const Options& o, std::FILE* out) {
+    // Online, whatever this machine's network: the crash shows the continue
+    // offer, which the player declines.
+    Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
+    std::unique_ptr<KeyValueStore> store;
+    if (o.dataDir) {
+        store = OpenStore(*o.dataDir);
+    } else {
+        store = std::make_unique<MemoryStore>();
+    }
+    return PlayLevels(*store, o, out);
 }
 
 }  // namespace bv

@@ -13,6 +13,7 @@ namespace bv {
 
 class GameHost;
 class GameObject;
+class KeyValueStore;
 
 // What one level gave.
 struct AutoplayResult {
@@ -77,5 +78,10 @@ class Autoplayer {
 // `brevanto autoplay --levels A-B`: one JSON line per level as its result is
 // stored, then "cleared K of M". Exit 0 unless the game could not be run.
 int RunAutoplay(const Options& options, std::FILE* out = stdout);
+
+// RunAutoplay's levels on a store of the caller's; `onBoot` sees every game
+// started (tests use it to handicap a run).
+int PlayLevels(KeyValueStore& store, const Options& options, std::FILE* out,
+               const Function<void(GameHost&)>& onBoot = {});
 
 }  // namespace bv

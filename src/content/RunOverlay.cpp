@@ -40,10 +40,12 @@ Animator* AddCountdownAnimator(GameObject& canvas, GameObject* bar) {
     auto* a = canvas.AddComponent<Animator>();
     Transform* t = &bar->transform();
     a->AddState("CountdownIdle", 0);
-    a->AddState("CountdownIn", kCountdownClipSeconds, false,
-                [t](float n) { t->SetLocalScale({1, n, 1}); });
-    a->AddState("CountdownOut", kCountdownClipSeconds, false,
-                [t](float n) { t->SetLocalScale({1, 1 - n, 1}); });
+    a->AddState("CountdownIn", kCountdownClipSeconds, false, [t](float n) {
+        t->SetLocalScale({1, n, 1});
+    });
+    a->AddState("CountdownOut", kCountdownClipSeconds, false, [t](float n) {
+        t->SetLocalScale({1, 1 - n, 1});
+    });
     a->AddAnyStateTransition("CountdownIn", "CountdownIn");
     a->AddAnyStateTransition("CountdownOut", "CountdownOut");
     return a;

@@ -46,9 +46,9 @@ TEST(RunLifecycle, CrashOnlineWithARewardedAdvertOffersTheContinueAfterOneSecond
     h.Run(0.9);
     EXPECT_FALSE(h.TopIs(EnumUI::ContinuePanel));
     h.Run(0.15);
-    EXPECT_EQ(h.panels(), (RunHarness::Panels{{EnumUI::GamePanel, H},
-                                              {EnumUI::MainMenu, H},
-                                              {EnumUI::ContinuePanel, R}}));
+    EXPECT_EQ(h.panels(),
+              (RunHarness::Panels{
+                  {EnumUI::GamePanel, H}, {EnumUI::MainMenu, H}, {EnumUI::ContinuePanel, R}}));
     EXPECT_EQ(h.CountLogged("Rewarded ad loaded"), 1);
     EXPECT_EQ(h.gm().GetCoins(), 0);  // a crash banks nothing
 }
@@ -249,9 +249,9 @@ TEST(RunLifecycle, HomeFromThePauseResetsToTheMenuOnTheSameLevel) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(h.vehicle().IsGamePlaying());  // no longer driven during the fade
     ASSERT_TRUE(h.BackOnMenu());
-    EXPECT_EQ(h.panels(), (RunHarness::Panels{{EnumUI::GamePanel, H},
-                                              {EnumUI::PausePanel, H},
-                                              {EnumUI::MainMenu, R}}));
+    EXPECT_EQ(h.panels(),
+              (RunHarness::Panels{
+                  {EnumUI::GamePanel, H}, {EnumUI::PausePanel, H}, {EnumUI::MainMenu, R}}));
     EXPECT_EQ(h.gm().GetCurrentLevel(), 1);
     EXPECT_EQ(h.vehicle().transform().position(), Vec3{});
 }

@@ -17,8 +17,8 @@
 #include "ui/panels/GameOverPanelController.h"
 #include "ui/panels/GamePanelController.h"
 #include "ui/panels/LevelCompletePanel.h"
-#include "ui/panels/PausePanelController.h"
 #include "ui/panels/MainMenuController.h"
+#include "ui/panels/PausePanelController.h"
 
 namespace bv {
 namespace {
@@ -330,7 +330,8 @@ TEST(RunRaces, HiddenRunPanelsIgnoreEveryHandler) {
     auto* over = h.Panel<GameOverPanelController>(EnumUI::GameOverPanel);
     auto* done = h.Panel<LevelCompletePanel>(EnumUI::LevelCompletePanel);
     auto* hud = h.Panel<GamePanelController>(EnumUI::GamePanel);
-    for (UIPanelBehaviour* p : std::initializer_list<UIPanelBehaviour*>{pause, offer, over, done, hud}) {
+    for (UIPanelBehaviour* p :
+         std::initializer_list<UIPanelBehaviour*>{pause, offer, over, done, hud}) {
         ASSERT_NE(p, nullptr);
         ASSERT_FALSE(p->IsRendering()) << ToString(p->enumUI);
         p->OnBackButtonPressed();
