@@ -15,6 +15,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
+#include "platform/scene/Singleton.h"
 #include "platform/ui/Text.h"
 
 namespace bv {
@@ -67,10 +68,7 @@ std::string ScreenCapture::ScreenshotPath() {
 }
 
 void ScreenCapture::Awake() {
-    if (!Instance) {
-        Instance = RefTo(this);
-    } else if (Instance.Get() != this) {
-        Destroy(&gameObject());
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
     DontDestroyOnLoad(&gameObject());

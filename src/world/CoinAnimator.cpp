@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
+#include "platform/scene/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
@@ -15,10 +16,7 @@ constexpr int kFramesBetweenIcons = 4;
 Ref<CoinAnimator> CoinAnimator::Instance;
 
 void CoinAnimator::Awake() {
-    if (!Instance) {
-        Instance = RefTo(this);
-    } else if (Instance.Get() != this) {
-        Destroy(&gameObject());
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
     // Screen points have their origin at the top-left corner.

@@ -6,6 +6,7 @@
 #include "platform/device/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
+#include "platform/scene/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -22,10 +23,7 @@ constexpr float kTurnedAround = 180.0f;  // the left label faces the other way
 Ref<TextAnimator> TextAnimator::Instance;
 
 void TextAnimator::Awake() {
-    if (!Instance) {
-        Instance = RefTo(this);
-    } else if (Instance.Get() != this) {
-        Destroy(&gameObject());
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
     DontDestroyOnLoad(&gameObject());
