@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/MemoryStore.h"
 #include "support/AllocCounter.h"
+#include "support/CaptureOutput.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -35,13 +36,8 @@ void BM_AutoplayLevels1To100(benchmark::State& state) {
         o.firstLevel = 1;
         o.lastLevel = 100;
         o.seed = 1;
-        char* text = nullptr;
-        std::size_t size = 0;
-        FILE* out = open_memstream(&text, &size);
-        bv::PlayLevels(store, o, out);
-        std::fclose(out);
-        cleared = CountCleared(std::string(text, size));
-        std::free(text);
+        cleared = CountCleared(
+            bv::test::CaptureOutput([&](FILE* out) { bv::PlayLevels(store, o, out); }));
     }
     state.counters["cleared"] = cleared;
     bv::Reachability::ClearOverride();

@@ -13,6 +13,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/OpenStore.h"
+#include "support/CaptureOutput.h"
 #include "support/RunBrevanto.h"
 #include "support/RunHarness.h"
 
@@ -92,8 +93,9 @@ TEST(Autoplay, PrintsALinePerLevelAndTheTotalAndStoresTheProgress) {
     int scores = 0;
     for (int i = 0; i < 3; ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
-        EXPECT_EQ(line.rfind("{\"level\":" + std::to_string(3 + i) + ",\"cleared\":true,\"score\":", 0),
-                  0u)
+        EXPECT_EQ(
+            line.rfind("{\"level\":" + std::to_string(3 + i) + ",\"cleared\":true,\"score\":", 0),
+            0u)
             << line;
         EXPECT_NE(line.find(",\"time\":"), std::string::npos) << line;
         scores += std::stoi(line.substr(line.find("\"score\":") + 8));
@@ -113,19 +115,16 @@ TEST(Autoplay, AFailedLevelIsRecordedUnbankedAndThePlayerMovesOn) {
     o.firstLevel = 7;
     o.lastLevel = 8;
     o.seed = 1;
-    char* text = nullptr;
-    std::size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
     int boots = 0;
+    int status = -1;
     // The first game ignores every tap: its level fails.
-    const int status = PlayLevels(store, o, out, [&](GameHost&) {
-        if (boots++ == 0) {
-            GameManager::Instance->SetAutomated(true);
-        }
+    const std::string printed = test::CaptureOutput([&](FILE* out) {
+        status = PlayLevels(store, o, out, [&](GameHost&) {
+            if (boots++ == 0) {
+                GameManager::Instance->SetAutomated(true);
+            }
+        });
     });
-    std::fclose(out);
-    const std::string printed(text, size);
-    std::free(text);
     Reachability::ClearOverride();
 
     ASSERT_EQ(status, 0);

@@ -65,8 +65,9 @@ std::vector<DumpCheck> ReadChecks(const std::string& script, std::string& text) 
         const struct {
             const char* prefix;
             K kind;
-        } directives[] = {{"#> ", K::Contains},       {"#! ", K::Lacks},      {"#log ", K::Logged},
-                          {"#nolog ", K::NotLogged}, {"#same ", K::Same},    {"#changed ", K::Changed}};
+        } directives[] = {{"#> ", K::Contains}, {"#! ", K::Lacks},
+                          {"#log ", K::Logged}, {"#nolog ", K::NotLogged},
+                          {"#same ", K::Same},  {"#changed ", K::Changed}};
         for (const auto& d : directives) {
             if (line.rfind(d.prefix, 0) == 0) {
                 pending.push_back({d.kind, line.substr(std::string(d.prefix).size()), number});

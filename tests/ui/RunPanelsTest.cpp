@@ -24,9 +24,9 @@ TEST(HudClock, TextRoundsHalvesToEvenAndNeverReadsSixtySeconds) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0.0f, "0:00"},    {0, 0.5f, "0:00"},    {0, 0.51f, "0:01"},   {0, 2.5f, "0:02"},
-        {0, 3.5f, "0:04"},    {0, 5.2f, "0:05"},    {2, 42.7f, "2:43"},   {12, 0.0f, "12:00"},
-        {125, 7.0f, "125:07"}, {0, 59.4f, "0:59"},  {0, 59.5f, "1:00"},   {9, 59.9f, "10:00"},
+        {0, 0.0f, "0:00"},     {0, 0.5f, "0:00"},  {0, 0.51f, "0:01"}, {0, 2.5f, "0:02"},
+        {0, 3.5f, "0:04"},     {0, 5.2f, "0:05"},  {2, 42.7f, "2:43"}, {12, 0.0f, "12:00"},
+        {125, 7.0f, "125:07"}, {0, 59.4f, "0:59"}, {0, 59.5f, "1:00"}, {9, 59.9f, "10:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GamePanelController::TimeText(c.minutes, c.seconds), c.text)
@@ -137,7 +137,8 @@ TEST(MainMenuPanel, SettingsAndInventorySoundTheButtonFeedbackDoesNot) {
         const char* control;
         bool sound;
     };
-    for (const Case& c : {Case{"Settings", true}, Case{"Inventory", true}, Case{"Feedback", false}}) {
+    for (const Case& c :
+         {Case{"Settings", true}, Case{"Inventory", true}, Case{"Feedback", false}}) {
         UserInterfaceScene scene;
         UIManager::InitUiManager();
         scene.Run(0.3);
