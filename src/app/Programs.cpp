@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/DemoScene.h"
 #include "app/LevelViewer.h"
+#include "app/WindowProgram.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
 
@@ -21,6 +23,9 @@ int RunProgram(const Options& o) {
             break;
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
+    if (o.mode == Mode::Window) {
+        return RunWindow(o, BuildDemoScene);
+    }
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
     return 1;
 }

@@ -1,0 +1,178 @@
+#include "app/WindowProgram.h"
+
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/ControllerRumble.h"
+#include "app/FramePacer.h"
+#include "app/GameWindow.h"
+#include "app/Letterbox.h"
+#include "app/LogPrinter.h"
+#include "app/WindowEvents.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/ui/FontAtlas.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/UISystem.h"
+
+namespace bv {
+namespace {
+
+constexpr int kDefaultFrameRate = 60;
+
+// Puts the game's screen into the window's drawable: the letterboxed viewport
+// becomes the screen every camera and canvas lays itself out for.
+class Output {
+  public:
+    Output(GameWindow& window, GlRenderBackend& backend) : _window(window), _backend(backend) {}
+
+    void Update() {
+        int w = 0, h = 0;
+        _window.DrawableSize(w, h);
+        const PixelRect viewport = Letterbox::Fit(w, h);
+        _backend.SetOutput(w, h, viewport);
+        if (!viewport.IsEmpty()) {
+            // A minimised window keeps the last real size: the game's layout
+            // does not collapse while nobody can see it.
+            _screen = {static_cast<float>(viewport.width), static_cast<float>(viewport.height)};
+            Camera::SetScreenSize(_screen);
+        }
+        _viewport = viewport;
+    }
+    const PixelRect& viewport() const { return _viewport; }
+    Vec2 screen() const { return _screen; }
+
+  private:
+    GameWindow& _window;
+    GlRenderBackend& _backend;
+    PixelRect _viewport;
+    Vec2 _screen{1080, 1920};
+};
+
+bool WriteScreenshot(GlRenderBackend& backend, const std::string& path) {
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    std::string error;
+    if (!backend.ReadFrame(rgb, w, h)) {
+        error = "there is no frame to capture";
+    } else if (WritePng(path, w, h, rgb, error)) {
+        return true;
+    }
+    std::fprintf(stderr, "brevanto: screenshot failed: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+int RunWindow(const Options& options, const SceneSetup& setup) {
+    // The slow CPU work of start-up runs while SDL and the GL driver start.
+    auto fontBake = std::async(std::launch::async, [] {
+        std::string error;
+        auto font = FontAtlas::BakeEmbedded(error);
+        return std::make_pair(std::move(font), error);
+    });
+    auto spriteBake = std::async(std::launch::async, [] { return &SpriteLibrary::Builtin(); });
+
+    GameWindow::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    std::string error;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(config, error);
+    auto [font, fontError] = fontBake.get();
+    const SpriteLibrary& sprites = *spriteBake.get();
+    if (!window) {
+        std::fprintf(stderr, "brevanto: %s\n", error.c_str());
+        return 1;
+    }
+    if (!font) {
+        std::fprintf(stderr, "brevanto: %s\n", fontError.c_str());
+        return 1;
+    }
+    std::unique_ptr<GlRenderBackend> backend =
+        GlRenderBackend::Create(&GameWindow::GetProcAddress, *font, error);
+    if (!backend) {
+        std::fprintf(stderr, "brevanto: the renderer did not start: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.quiet) {
+        std::fprintf(stderr, "brevanto: %s (%s, %s)\n", window->profileName(),
+                     backend->api().version.c_str(), backend->api().renderer.c_str());
+    }
+    TextMetrics::SetCurrent(font.get());
+
+    int status = 0;
+    {
+        Engine engine;
+        std::optional<LogPrinter> log;
+        if (!options.quiet) {
+            log.emplace(stdout);
+        }
+        Output output(*window, *backend);
+        output.Update();
+        RenderSystem render(engine, *backend, sprites);
+        UISystem ui(engine, &render);
+        Mixer mixer;
+        SdlAudioDevice audio(mixer);
+        audio.Open();
+        ControllerRumble rumble;
+        WindowEvents events(*window, engine.input(), &rumble);
+
+        WindowContext context{engine, render, ui, mixer, options, {}, {}};
+        context.vibrate = [&rumble](int ms) { rumble.Vibrate(ms); };
+        if (setup) {
+            setup(context);
+        }
+
+        FramePacer pacer;
+        long frames = 0;
+        const std::int64_t screenshotAt =
+            options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1;
+        while (!context.quitRequested) {
+            if (options.frames && frames >= *options.frames) {
+                break;
+            }
+            const WindowEvents::Result input = events.Pump(output.viewport(), output.screen());
+            if (input.quit) {
+                break;
+            }
+            if (input.focusLost && context.onFocusLost) {
+                context.onFocusLost();
+            }
+            output.Update();
+            engine.Frame(pacer.NextDelta());
+            ++frames;
+            if (screenshotAt >= 0 && engine.clock().unscaledNow >= screenshotAt) {
+                status = WriteScreenshot(*backend, options.screenshotFile) ? 0 : 1;
+                break;
+            }
+            window->Swap();
+            if (window->minimized()) {
+                // Nobody sees the frames: do not spin a core drawing them.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!options.noFrameCap) {
+                const int target = engine.clock().targetFrameRate;
+                pacer.Wait(target > 0 ? target : kDefaultFrameRate);
+            }
+        }
+        if (context.quitRequested) {
+            status = context.exitStatus;
+        }
+        audio.Close();
+    }
+    TextMetrics::SetCurrent(nullptr);
+    return status;
+}
+
+}  // namespace bv
