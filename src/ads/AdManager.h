@@ -9,7 +9,7 @@
 #include "ads/WatchAdStatus.h"
 #include "platform/Function.h"
 #include "platform/ads/Advert.h"
-#include "platform/ads/MainThreadQueue.h"
+#include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/Component.h"

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "app/GameHost.h"
+#include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
 #include "app/WindowProgram.h"
 #include "platform/device/Paths.h"
@@ -21,6 +23,12 @@ int RunProgram(const Options& o) {
             return RunLevelViewer(o);
         default:
             break;
+    }
+    if (o.mode == Mode::Script) {
+        GameHost::Config config;
+        config.dataDir = o.dataDir ? *o.dataDir : Paths::DefaultDataPath();
+        config.seed = o.seed;
+        return RunScriptMode(o.scriptPath, config);
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     if (o.mode == Mode::Window) {

@@ -1,4 +1,4 @@
-#include "platform/ads/MainThreadQueue.h"
+#include "platform/async/MainThreadQueue.h"
 
 #include <utility>
 

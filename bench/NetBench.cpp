@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/net/FormEncoding.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "support/AllocCounter.h"
+#include "support/TestHttpServer.h"
+
+namespace {
+
+using bv::test::ServerBehaviour;
+using bv::test::TestHttpServer;
+
+// The frame cost of the HTTP client when it has nothing to do.
+void BM_HttpPumpIdle(benchmark::State& state) {
+    bv::HttpClient client;
+    const bv::test::AllocationScope allocations;
+    for (auto _ : state) {
+        client.Pump();
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.count()),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HttpPumpIdle)->Unit(benchmark::kMicrosecond);
+
+// The frame cost while a feedback post is in flight: the request has been
+// sent and the server keeps it waiting, as a slow server does. max_us is the
+// slowest single pump seen.
+void BM_HttpPumpWithRequestInFlight(benchmark::State& state) {
+    TestHttpServer server;
+    server.SetBehaviour(ServerBehaviour::Silent);
+    bv::HttpOptions options;
+    options.totalTimeoutMs = 600000;
+    bv::HttpClient client(nullptr, options);
+    const auto request =
+        client.Post(server.Url(), "application/x-www-form-urlencoded", "name=a&score=1&idea=b");
+    while (server.requests().empty()) {
+        client.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    double slowest = 0;
+    const bv::test::AllocationScope allocations;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        client.Pump();
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        slowest = std::max(slowest, took.count());
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.count()),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["max_us"] = slowest;
+    if (!request.result.IsPending()) {
+        state.SkipWithError("the request ended during the measurement");
+    }
+    client.Cancel(request.id);
+}
+BENCHMARK(BM_HttpPumpWithRequestInFlight)->Unit(benchmark::kMicrosecond);
+
+// Encoding the feedback form as typed (a short name and score, a long idea).
+void BM_FormEncodeFeedback(benchmark::State& state) {
+    const std::vector<bv::FormField> fields = {
+        {"name", "Zoë O'Neil"},
+        {"score", "1234"},
+        {"idea", std::string(20, 'x') + " & more levels = fun! \xF0\x9F\x9A\x80\r\n" +
+                     std::string(400, 'y')},
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bv::FormEncode(fields));
+    }
+}
+BENCHMARK(BM_FormEncodeFeedback)->Unit(benchmark::kMicrosecond);
+
+// The real reachability check (interfaces read each call), as the game asks
+// it on a crash and on submitting feedback.
+void BM_ReachabilityCurrent(benchmark::State& state) {
+    bv::Reachability::ClearOverride();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bv::Reachability::Current());
+    }
+}
+BENCHMARK(BM_ReachabilityCurrent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "app/GameHost.h"
+
+#include "content/Scenes.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/device/Paths.h"
+#include "platform/device/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/MemoryStore.h"
+#include "platform/storage/OpenStore.h"
+
+namespace bv {
+
+GameHost::GameHost(const Config& config) {
+    if (config.seed) {
+        Random::Seed(*config.seed);
+    }
+    if (config.dataDir.empty()) {
+        _store = std::make_unique<MemoryStore>();
+    } else {
+        Paths::SetPersistentDataPath(config.dataDir);
+        _store = OpenStore(config.dataDir);
+    }
+    PlayerPrefs::Install(_store.get());
+
+    RenderBackend* backend = config.backend;
+    if (!backend) {
+        _nullBackend = std::make_unique<NullRenderBackend>();
+        backend = _nullBackend.get();
+    }
+    _render = std::make_unique<RenderSystem>(_engine, *backend);
+    _ui = std::make_unique<UISystem>(_engine, _render.get());
+    _mixer = std::make_unique<Mixer>();
+    if (config.headlessAudio) {
+        _audioDevice = std::make_unique<HeadlessAudioDevice>(*_mixer, _engine);
+    }
+    _ads = std::make_unique<SimulatedAdNetwork>();
+    if (config.seed) {
+        _ads->SetSeed(*config.seed);
+    }
+    _engine.AddSystem(_ads.get());
+    AdNetwork::Install(_ads.get());
+}
+
+GameHost::~GameHost() {
+    // Objects first: their OnDisable/OnDestroy still reach the services.
+    _engine.scene().Clear();
+    AdNetwork::Install(nullptr);
+    _engine.RemoveSystem(_ads.get());
+    _ads.reset();
+    _audioDevice.reset();
+    _ui.reset();
+    _render.reset();
+    PlayerPrefs::Install(nullptr);
+}
+
+void GameHost::Boot() {
+    RegisterScenes(_engine.scenes());
+    _engine.scenes().LoadScene(kLoadingSceneIndex);
+}
+
+}  // namespace bv

@@ -1,0 +1,150 @@
+#include "app/HeadlessGame.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/GameState.h"
+#include "app/LogPrinter.h"
+#include "app/Script.h"
+#include "platform/loop/Time.h"
+#include "platform/net/Reachability.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UILayout.h"
+
+namespace bv {
+
+void HeadlessGame::RunFor(double seconds) {
+    _host.RunFor(seconds);
+}
+
+void HeadlessGame::NextFrame() {
+    _host.Frame(FrameNanos(60));
+}
+
+void HeadlessGame::Tap() {
+    // "Where no control is": the first point of a coarse grid that no control
+    // takes, or that the HUD's full-screen tap area takes (during a run the
+    // whole screen is the tap area).
+    UILayout layout;
+    layout.Build();
+    const Vec2 screen = Camera::ScreenSize();
+    Vec2 chosen{screen.x * 0.5f, screen.y * 0.75f};
+    bool found = false;
+    for (int row = 0; row < 9 && !found; ++row) {
+        for (int col = 0; col < 5 && !found; ++col) {
+            // Lower half first: that is where a thumb taps, clear of the labels.
+            const float fy = 0.95f - 0.1f * static_cast<float>(row);
+            const Vec2 p{screen.x * (0.1f + 0.2f * static_cast<float>(col)), screen.y * fy};
+            const UIHit hit = layout.HitTest(p);
+            if (!hit.element || (hit.control && hit.control->name() == "Jump")) {
+                chosen = p;
+                found = true;
+            }
+        }
+    }
+    if (!_host.ads().IsShowing()) {
+        _host.engine().input().Tap(chosen);
+    }
+    NextFrame();
+}
+
+std::string HeadlessGame::ReachableNames() {
+    std::vector<UISystem::ControlInfo> controls;
+    _host.ui().ListControls(controls);
+    std::string names;
+    for (const auto& c : controls) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += c.name;
+    }
+    return names.empty() ? "none" : names;
+}
+
+bool HeadlessGame::Click(const std::string& name, std::string& why) {
+    if (_host.ads().IsShowing()) {
+        why = "click " + name + ": an advert covers the screen";
+        return false;
+    }
+    Selectable* control = _host.ui().FindControl(name);
+    if (!control) {
+        why = "click " + name +
+              ": no visible, interactable control of that name (reachable: " + ReachableNames() +
+              ")";
+        return false;
+    }
+    _host.engine().input().Tap(control->rectTransform()->ScreenCenter());
+    NextFrame();
+    return true;
+}
+
+bool HeadlessGame::Type(const std::string& name, const std::string& text, std::string& why) {
+    if (_host.ads().IsShowing() || !_host.ui().TypeByName(name, text)) {
+        why = "type " + name + ": no visible, interactable input field of that name (reachable: " +
+              ReachableNames() + ")";
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGame::Key(const std::string& key) {
+    Input& input = _host.engine().input();
+    if (key == "back") {
+        input.PressKey(Key::Back);
+    } else if (key == "space") {
+        input.PressKey(Key::Space);
+    } else {
+        input.PressKey(Key::Zero);
+    }
+    NextFrame();
+}
+
+void HeadlessGame::SetOnline(bool online) {
+    Reachability::SetOverride(online ? NetworkReachability::ViaLocalAreaNetwork
+                                     : NetworkReachability::NotReachable);
+}
+
+void HeadlessGame::SetAdFill(bool fill) {
+    _host.ads().SetFill(fill);
+}
+void HeadlessGame::SetAdLatency(double seconds) {
+    _host.ads().SetLoadLatency(static_cast<float>(seconds));
+}
+bool HeadlessGame::AdWatch() {
+    return _host.ads().WatchToEnd();
+}
+bool HeadlessGame::AdClose() {
+    return _host.ads().CloseEarly();
+}
+std::string HeadlessGame::DumpJson() {
+    return GameStateJson(_host);
+}
+double HeadlessGame::UnscaledTime() const {
+    return Time::unscaledTime();
+}
+
+int RunScriptMode(const std::string& scriptPath, const GameHost::Config& config) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "brevanto: cannot read script '%s'\n", scriptPath.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const ScriptParseResult parsed = ParseScript(text.str());
+    if (parsed.errorLine != 0) {
+        std::fprintf(stderr, "script line %d: %s\n", parsed.errorLine, parsed.error.c_str());
+        return 1;
+    }
+    // Online unless the script says otherwise, whatever this machine's network.
+    Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
+    LogPrinter printer(stdout);
+    GameHost host(config);
+    host.Boot();
+    HeadlessGame game(host);
+    return RunScript(parsed.commands, game, stdout, stderr);
+}
+
+}  // namespace bv

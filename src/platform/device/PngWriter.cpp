@@ -1,0 +1,127 @@
+#include "platform/device/PngWriter.h"
+
+#include <stb_image_write.h>
+
+#include <utility>
+
+#include "platform/device/FileWriter.h"
+
+namespace bv {
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// The largest side accepted: far above any screen, and small enough that the
+// byte count never overflows an int, which the encoder uses for sizes.
+constexpr int kMaxSide = 16384;
+
+}  // namespace
+
+PngWriter::PngWriter(Engine* engine) : _engine(engine) {
+    if (_engine) {
+        _engine->AddSystem(this);
+    }
+}
+
+PngWriter::~PngWriter() {
+    if (_engine) {
+        _engine->RemoveSystem(this);
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        _jobs.clear();
+    }
+    _wake.notify_all();
+    if (_worker.joinable()) {
+        _worker.join();
+    }
+    // Pictures that finished still settle properly; the rest never started.
+    _results.Drain();
+    std::vector<Waiting> remaining = std::move(_pending);
+    _pending.clear();
+    for (auto& w : remaining) {
+        w.promise.Reject("The picture " + w.path + " was not written: the game is closing");
+    }
+}
+
+bool PngWriter::EncodeRgb(int width, int height, const std::uint8_t* rgb,
+                          std::vector<std::uint8_t>& png) {
+    png.clear();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !rgb) {
+        return false;
+    }
+    return stbi_write_png_to_func(&AppendBytes, &png, width, height, 3, rgb, width * 3) != 0 &&
+           !png.empty();
+}
+
+Promise<std::string> PngWriter::WriteRgb(std::string path, int width, int height,
+                                         std::vector<std::uint8_t> rgb) {
+    Promise<std::string> promise;
+    const bool sizeOk =
+        width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+        rgb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (!sizeOk) {
+        promise.Reject("The picture " + path + " was not written: " + std::to_string(width) +
+                       " x " + std::to_string(height) + " pixels do not match " +
+                       std::to_string(rgb.size()) + " bytes of RGB");
+        return promise;
+    }
+    const int id = _nextId++;
+    _pending.push_back({id, promise, path});
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.push_back({id, std::move(path), width, height, std::move(rgb)});
+    }
+    if (!_worker.joinable()) {
+        _worker = std::thread([this] { WorkerLoop(); });
+    }
+    _wake.notify_one();
+    return promise;
+}
+
+void PngWriter::WorkerLoop() {
+    std::vector<std::uint8_t> png;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_stopping) {
+                return;
+            }
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        std::string error;
+        bool ok = EncodeRgb(job.width, job.height, job.rgb.data(), png);
+        if (!ok) {
+            error = "The picture " + job.path + " could not be encoded as PNG";
+        } else {
+            ok = FileWriter::WriteAtomically(job.path, png.data(), png.size(), &error);
+        }
+        job.rgb = {};  // a full screen of pixels is not kept waiting for the next job
+        _results.Post([this, id = job.id, ok, error = std::move(error)] { Settle(id, ok, error); });
+    }
+}
+
+void PngWriter::Settle(int id, bool ok, const std::string& error) {
+    for (auto it = _pending.begin(); it != _pending.end(); ++it) {
+        if (it->id == id) {
+            Waiting w = std::move(*it);
+            _pending.erase(it);
+            if (ok) {
+                w.promise.Resolve(w.path);
+            } else {
+                w.promise.Reject(error);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace bv

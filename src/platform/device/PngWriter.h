@@ -1,0 +1,82 @@
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/async/MainThreadQueue.h"
+#include "platform/async/Promise.h"
+#include "platform/loop/Engine.h"
+
+namespace bv {
+
+// Writes RGB pictures as PNG files without holding up a frame: encoding a
+// full screen takes hundreds of milliseconds, so it runs on a worker thread,
+// and the file is written through FileWriter (temporary file, then rename).
+// The outcome comes back through a main-thread queue drained at the start of
+// each frame (when attached to an engine), where the promise settles: resolved
+// with the path once the file is in place, rejected with the reason when the
+// encode or the write failed.
+class PngWriter final : public EngineSystem {
+  public:
+    // With an engine the writer adds itself as a system and removes itself
+    // when destroyed (so it must be destroyed before that engine).
+    explicit PngWriter(Engine* engine = nullptr);
+    // Waits for the picture being encoded, if any; pictures not yet started
+    // are dropped and their promises rejected.
+    ~PngWriter() override;
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // `rgb` holds width * height * 3 bytes, rows from the top. Pictures are
+    // written in the order they were asked for.
+    Promise<std::string> WriteRgb(std::string path, int width, int height,
+                                  std::vector<std::uint8_t> rgb);
+
+    // Main thread: settles the promises of finished pictures; returns how many.
+    std::size_t Drain() { return _results.Drain(); }
+    void OnFrameBegin() override { Drain(); }
+
+    // Pictures asked for whose promises have not settled yet.
+    std::size_t pendingCount() const { return _pending.size(); }
+
+    // The encoder itself (24-bit RGB, 8 bits a channel); false on failure.
+    static bool EncodeRgb(int width, int height, const std::uint8_t* rgb,
+                          std::vector<std::uint8_t>& png);
+
+  private:
+    struct Job {
+        int id;
+        std::string path;
+        int width;
+        int height;
+        std::vector<std::uint8_t> rgb;
+    };
+    struct Waiting {
+        int id;
+        Promise<std::string> promise;
+        std::string path;
+    };
+    void WorkerLoop();
+    void Settle(int id, bool ok, const std::string& error);
+
+    // Main thread only.
+    std::vector<Waiting> _pending;
+    int _nextId = 1;
+    Engine* _engine = nullptr;
+
+    // Shared with the worker, under _mutex.
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _jobs;
+    bool _stopping = false;
+
+    MainThreadQueue _results;
+    std::thread _worker;  // started with the first picture
+};
+
+}  // namespace bv

@@ -1,0 +1,163 @@
+#include "platform/net/FormEncoding.h"
+
+namespace bv {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool KeptAsIs(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+           c == '-' || c == '.' || c == '_';
+}
+
+void AppendEncoded(std::string_view text, std::string& out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string utf8;
+    AppendValidUtf8(text, utf8);
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (KeptAsIs(c)) {
+            out.push_back(ch);
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        }
+    }
+}
+
+int HexValue(char ch) {
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    if (ch >= 'a' && ch <= 'f') {
+        return ch - 'a' + 10;
+    }
+    if (ch >= 'A' && ch <= 'F') {
+        return ch - 'A' + 10;
+    }
+    return -1;
+}
+
+// '+' becomes a space first, then percent-decoding; a '%' that does not start
+// a valid escape stays as it is.
+std::string DecodeComponent(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '+') {
+            bytes.push_back(' ');
+        } else if (ch == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
+            bytes.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            bytes.push_back(ch);
+        }
+    }
+    std::string text8;
+    AppendValidUtf8(bytes, text8);
+    return text8;
+}
+
+}  // namespace
+
+void AppendValidUtf8(std::string_view text, std::string& out) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int needed = 0;
+        unsigned char lower = 0x80;
+        unsigned char upper = 0xBF;
+        if (lead <= 0x7F) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            lower = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+            upper = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            lower = lead == 0xF0 ? 0x90 : 0x80;
+            upper = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+        } else {
+            out.append(kReplacement);
+            ++i;
+            continue;
+        }
+        // Only the first continuation byte has the narrowed range; a byte out
+        // of range ends the invalid subpart and is looked at again as a lead.
+        std::size_t seen = 0;
+        std::size_t j = i + 1;
+        bool complete = true;
+        while (seen < static_cast<std::size_t>(needed)) {
+            if (j >= text.size()) {
+                complete = false;
+                break;
+            }
+            const auto c = static_cast<unsigned char>(text[j]);
+            if (c < lower || c > upper) {
+                complete = false;
+                break;
+            }
+            lower = 0x80;
+            upper = 0xBF;
+            ++seen;
+            ++j;
+        }
+        if (complete) {
+            out.append(text.substr(i, j - i));
+        } else {
+            out.append(kReplacement);
+        }
+        i = j;
+    }
+}
+
+std::string FormEncode(std::span<const FormField> fields) {
+    std::string out;
+    for (const FormField& field : fields) {
+        if (&field != fields.data()) {
+            out.push_back('&');
+        }
+        AppendEncoded(field.name, out);
+        out.push_back('=');
+        AppendEncoded(field.value, out);
+    }
+    return out;
+}
+
+std::string FormEncode(std::initializer_list<FormField> fields) {
+    return FormEncode(std::span<const FormField>(fields.begin(), fields.size()));
+}
+
+std::vector<FormField> FormDecode(std::string_view body) {
+    std::vector<FormField> fields;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string_view::npos) {
+            end = body.size();
+        }
+        const std::string_view piece = body.substr(start, end - start);
+        if (!piece.empty()) {
+            const std::size_t eq = piece.find('=');
+            if (eq == std::string_view::npos) {
+                fields.push_back({DecodeComponent(piece), ""});
+            } else {
+                fields.push_back(
+                    {DecodeComponent(piece.substr(0, eq)), DecodeComponent(piece.substr(eq + 1))});
+            }
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+}  // namespace bv

@@ -1,0 +1,93 @@
+#include "platform/net/UrlCheck.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+
+#include <cstring>
+#include <memory>
+
+namespace bv {
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+struct CurlStringDeleter {
+    void operator()(char* s) const { curl_free(s); }
+};
+using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+
+CurlString GetPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
+        return nullptr;
+    }
+    return CurlString(text);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsLoopbackHost(std::string_view host) {
+    if (EqualsIgnoreCase(host, "localhost")) {
+        return true;
+    }
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::string text(host);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    }
+    return false;
+}
+
+UrlCheck CheckFeedbackUrl(std::string_view url) {
+    const std::string text(url);
+    if (text.empty()) {
+        return {false, "The feedback URL is empty"};
+    }
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
+                                CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return {false, "The feedback URL \"" + text + "\" is not a valid URL"};
+    }
+    const CurlString scheme = GetPart(parsed.get(), CURLUPART_SCHEME);
+    const CurlString host = GetPart(parsed.get(), CURLUPART_HOST);
+    // The parser gives the scheme in lower case.
+    const std::string_view schemeText(scheme ? scheme.get() : "");
+    if (schemeText != "https" && schemeText != "http") {
+        return {false, "The feedback URL \"" + text +
+                           "\" must start with https:// (or http:// for a loopback address)"};
+    }
+    if (!host || host.get()[0] == '\0') {
+        return {false, "The feedback URL \"" + text + "\" has no host"};
+    }
+    if (schemeText == "http" && !IsLoopbackHost(host.get())) {
+        return {false, "The feedback URL \"" + text +
+                           "\" uses plain http:// for a host that is not this machine; use "
+                           "https:// (plain http:// is allowed only for a loopback address: "
+                           "127.0.0.0/8, ::1 or localhost)"};
+    }
+    return {true, ""};
+}
+
+}  // namespace bv

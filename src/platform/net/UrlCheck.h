@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace bv {
+
+// The verdict on an address: ok, or refused with a message for the player or
+// the command line.
+struct UrlCheck {
+    bool ok = false;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+// The feedback endpoint must be https://, so that what players type travels
+// encrypted to a verified server. Plain http:// is accepted only when the host
+// is this machine (127.0.0.0/8, ::1 or "localhost"), which local test servers
+// need. The URL is parsed by the same parser the HTTP client uses, so what is
+// checked is the host that is actually connected to ("http://127.0.0.1@host/"
+// goes to "host" and is refused).
+UrlCheck CheckFeedbackUrl(std::string_view url);
+
+// True for "localhost" (any case), a dotted IPv4 address in 127.0.0.0/8, and
+// ::1 (with or without brackets).
+bool IsLoopbackHost(std::string_view host);
+
+}  // namespace bv

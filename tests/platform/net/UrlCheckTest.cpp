@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/net/UrlCheck.h"
+
+namespace {
+
+struct UrlCase {
+    const char* url;
+    bool accepted;
+};
+
+TEST(CheckFeedbackUrl, AcceptsHttpsAnywhereAndPlainHttpOnlyForThisMachine) {
+    const std::vector<UrlCase> cases = {
+        {"https://feedback.example.com/survey.php", true},
+        {"HTTPS://Feedback.Example.COM/survey.php", true},
+        {"https://203.0.113.9:8443/survey.php", true},
+        {"http://127.0.0.1:8080/survey.php", true},
+        {"http://127.45.6.7/", true},
+        {"http://localhost:9000/survey.php", true},
+        {"http://LocalHost/", true},
+        {"http://[::1]:9000/survey.php", true},
+        {"http://127.1/", true},           // the parser's short form of 127.0.0.1
+        {"http://user@127.0.0.1/", true},  // credentials, but the host is loopback
+        {"http://feedback.example.com/survey.php", false},
+        {"http://10.0.0.1/survey.php", false},
+        {"http://0.0.0.0/", false},
+        {"http://128.0.0.1/", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://127.0.0.1@evil.example/", false},  // the host is evil.example
+        {"http://localhost.evil.example/", false},
+        {"http://localhost./", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        {"http://[::2]/", false},
+        {"ftp://127.0.0.1/survey.php", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"feedback.example.com/survey.php", false},
+        {"https://", false},
+        {" https://feedback.example.com/", false},
+        {"https://feed back.example.com/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const bv::UrlCheck check = bv::CheckFeedbackUrl(c.url);
+        EXPECT_EQ(check.ok, c.accepted) << c.url << ": " << check.error;
+        EXPECT_EQ(check.error.empty(), c.accepted) << c.url;
+    }
+}
+
+TEST(CheckFeedbackUrl, RefusalSaysWhatIsAllowed) {
+    const bv::UrlCheck check = bv::CheckFeedbackUrl("http://feedback.example.com/survey.php");
+    ASSERT_FALSE(check);
+    EXPECT_NE(check.error.find("http://feedback.example.com/survey.php"), std::string::npos);
+    EXPECT_NE(check.error.find("https://"), std::string::npos);
+    EXPECT_NE(check.error.find("loopback"), std::string::npos) << check.error;
+}
+
+TEST(IsLoopbackHost, KnowsTheLoopbackRanges) {
+    EXPECT_TRUE(bv::IsLoopbackHost("127.0.0.1"));
+    EXPECT_TRUE(bv::IsLoopbackHost("127.255.255.254"));
+    EXPECT_TRUE(bv::IsLoopbackHost("::1"));
+    EXPECT_TRUE(bv::IsLoopbackHost("[::1]"));
+    EXPECT_TRUE(bv::IsLoopbackHost("localhost"));
+    EXPECT_FALSE(bv::IsLoopbackHost("126.0.0.1"));
+    EXPECT_FALSE(bv::IsLoopbackHost("127.0.0.1 "));
+    EXPECT_FALSE(bv::IsLoopbackHost("::"));
+    EXPECT_FALSE(bv::IsLoopbackHost(""));
+}
+
+}  // namespace
