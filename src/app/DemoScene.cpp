@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameHost.h"
 #include "app/WindowProgram.h"
 #include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
@@ -148,7 +149,7 @@ void BuildScene(Scene& scene) {
 }  // namespace
 
 void BuildDemoScene(WindowContext& context) {
-    SceneManager& scenes = context.engine.scenes();
+    SceneManager& scenes = context.host.engine().scenes();
     scenes.Register("Demo", BuildScene);
     scenes.LoadScene(0);
 }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/DemoScene.h"
 #include "app/GameHost.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
+#include "app/WindowGame.h"
 #include "app/WindowProgram.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
@@ -32,7 +32,7 @@ int RunProgram(const Options& o) {
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     if (o.mode == Mode::Window) {
-        return RunWindow(o, BuildDemoScene);
+        return RunWindow(o, BootGameInWindow);
     }
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
     return 1;

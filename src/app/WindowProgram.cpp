@@ -9,21 +9,21 @@
 
 #include "app/ControllerRumble.h"
 #include "app/FramePacer.h"
+#include "app/GameHost.h"
 #include "app/GameWindow.h"
 #include "app/Letterbox.h"
 #include "app/LogPrinter.h"
 #include "app/WindowEvents.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/device/Paths.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/TextMetrics.h"
-#include "platform/ui/UISystem.h"
 
 namespace bv {
 namespace {
@@ -90,7 +90,7 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
     std::string error;
     std::unique_ptr<GameWindow> window = GameWindow::Open(config, error);
     auto [font, fontError] = fontBake.get();
-    const SpriteLibrary& sprites = *spriteBake.get();
+    spriteBake.wait();  // the host's renderer takes the built-in sprites
     if (!window) {
         std::fprintf(stderr, "brevanto: %s\n", error.c_str());
         return 1;
@@ -113,22 +113,25 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
 
     int status = 0;
     {
-        Engine engine;
         std::optional<LogPrinter> log;
         if (!options.quiet) {
             log.emplace(stdout);
         }
         Output output(*window, *backend);
         output.Update();
-        RenderSystem render(engine, *backend, sprites);
-        UISystem ui(engine, &render);
-        Mixer mixer;
-        SdlAudioDevice audio(mixer);
+        GameHost::Config hostConfig;
+        hostConfig.dataDir = options.dataDir ? *options.dataDir : Paths::DefaultDataPath();
+        hostConfig.seed = options.seed;
+        hostConfig.backend = backend.get();
+        hostConfig.headlessAudio = false;
+        GameHost host(hostConfig);
+        Engine& engine = host.engine();
+        SdlAudioDevice audio(host.mixer());
         audio.Open();
         ControllerRumble rumble;
         WindowEvents events(*window, engine.input(), &rumble);
 
-        WindowContext context{engine, render, ui, mixer, options, {}, {}};
+        WindowContext context{host, options, {}, {}};
         context.vibrate = [&rumble](int ms) { rumble.Vibrate(ms); };
         if (setup) {
             setup(context);
@@ -169,7 +172,10 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         if (context.quitRequested) {
             status = context.exitStatus;
         }
+        // The sound thread stops before the mixer it reads goes with the host.
         audio.Close();
+        context.onFocusLost = {};
+        context.vibrate = {};
     }
     TextMetrics::SetCurrent(nullptr);
     return status;

@@ -6,41 +6,34 @@
 
 namespace bv {
 
-class Engine;
-class Mixer;
-class RenderSystem;
-class UISystem;
+class GameHost;
 
-// What a scene setup gets to build the game in the window, and the hooks the
+// What a scene setup gets to start the game in the window, and the hooks the
 // window offers it. Valid until RunWindow returns.
 struct WindowContext {
-    Engine& engine;
-    RenderSystem& render;
-    UISystem& ui;
-    Mixer& mixer;
+    // The engine with every service, on the GL renderer and SDL sound.
+    GameHost& host;
     const Options& options;
 
     // Runs when the window loses focus (another window in front, minimised,
     // the player switched away). A run must pause then exactly as the back key
     // does; the window does not press the back key itself because the same key
     // means "resume" on the pause panel and "restart" after a crash, so only
-    // the game knows whether a press is right (e.g. press Key::Back when the
-    // HUD is the top panel).
+    // the game knows whether a press is right (see PauseRunOnFocusLoss).
     Function<void()> onFocusLost;
+    // Rumble on any plugged-in game controller; nothing without one.
+    Function<void(int milliseconds)> vibrate;
 
     // Ends the program once the current frame is done, with this exit status.
     void Quit(int status = 0) {
         quitRequested = true;
         exitStatus = status;
     }
-    // Rumble on any plugged-in game controller; nothing without one.
-    Function<void(int milliseconds)> vibrate;
-
     bool quitRequested = false;
     int exitStatus = 0;
 };
 
-// Builds the scenes to play (registers them, loads the first).
+// Starts what the window shows: registers scenes and loads the first.
 using SceneSetup = std::function<void(WindowContext&)>;
 
 // The desktop program: an SDL window with the GL renderer, SDL input and

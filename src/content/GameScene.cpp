@@ -7,10 +7,12 @@
 #include "content/Tuning.h"
 #include "content/VehicleCatalogue.h"
 #include "core/GameManager.h"
+#include "platform/render/BuiltinShaders.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "services/FastMobileBloom.h"
 
 namespace bv {
 namespace {
@@ -48,6 +50,9 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.camera = cameraObject->AddComponent<Camera>();
     s.camera->orthographicSize = t.cameraOrthographicSize;
     Camera::SetMain(s.camera);
+    // The glow on bright parts of the course (coins, the vehicle, effects).
+    s.bloom = cameraObject->AddComponent<FastMobileBloom>();
+    s.bloom->fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
     s.cameraParticles = AddEffect(scene, "CameraParticles", &cameraObject->transform());
     s.background = AddPicture(scene, "Background", &cameraObject->transform(), sprites::Background,
                               t.backgroundSortingOrder);

@@ -6,6 +6,7 @@
 namespace bv {
 
 class Camera;
+class FastMobileBloom;
 class GameManager;
 class ParticleSystem;
 class SpriteRenderer;
@@ -15,6 +16,7 @@ class SpriteRenderer;
 struct GameSceneObjects {
     GameManager* gameManager = nullptr;
     Camera* camera = nullptr;
+    FastMobileBloom* bloom = nullptr;
     SpriteRenderer* background = nullptr;
     SpriteRenderer* background1 = nullptr;
     SpriteRenderer* startingPath = nullptr;
