@@ -13,13 +13,17 @@
 #include "app/GameWindow.h"
 #include "app/Letterbox.h"
 #include "app/LogPrinter.h"
+#include "app/SdlClipboard.h"
 #include "app/WindowEvents.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/device/Device.h"
+#include "platform/device/FileWriter.h"
 #include "platform/device/Paths.h"
+#include "platform/device/PngWriter.h"
+#include "platform/device/XdgUrlOpener.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/ui/FontAtlas.h"
@@ -59,13 +63,16 @@ class Output {
     Vec2 _screen{1080, 1920};
 };
 
+// The program ends right after, so the encoding may hold up this last frame.
 bool WriteScreenshot(GlRenderBackend& backend, const std::string& path) {
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> rgb, png;
     int w = 0, h = 0;
     std::string error;
     if (!backend.ReadFrame(rgb, w, h)) {
         error = "there is no frame to capture";
-    } else if (WritePng(path, w, h, rgb, error)) {
+    } else if (!PngWriter::EncodeRgb(w, h, rgb.data(), png)) {
+        error = "the frame could not be encoded";
+    } else if (FileWriter::WriteAtomically(path, png.data(), png.size(), &error)) {
         return true;
     }
     std::fprintf(stderr, "brevanto: screenshot failed: %s\n", error.c_str());
@@ -131,8 +138,14 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         ControllerRumble rumble;
         WindowEvents events(*window, engine.input(), &rumble);
 
-        WindowContext context{host, options, {}, {}};
-        context.vibrate = [&rumble](int ms) { rumble.Vibrate(ms); };
+        SdlClipboard clipboard;
+        XdgUrlOpener urls;
+        Device::SetClipboard(&clipboard);
+        Device::SetVibrator(&rumble);
+        Device::SetUrlOpener(&urls);
+        Device::ClearQuitRequest();
+
+        WindowContext context{host, options, {}};
         if (setup) {
             setup(context);
         }
@@ -141,7 +154,7 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         long frames = 0;
         const std::int64_t screenshotAt =
             options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1;
-        while (!context.quitRequested) {
+        while (!context.quitRequested && !Device::QuitRequested()) {
             if (options.frames && frames >= *options.frames) {
                 break;
             }
@@ -175,7 +188,7 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         // The sound thread stops before the mixer it reads goes with the host.
         audio.Close();
         context.onFocusLost = {};
-        context.vibrate = {};
+        Device::ResetToDefaults();
     }
     TextMetrics::SetCurrent(nullptr);
     return status;

@@ -21,10 +21,9 @@ struct WindowContext {
     // means "resume" on the pause panel and "restart" after a crash, so only
     // the game knows whether a press is right (see PauseRunOnFocusLoss).
     Function<void()> onFocusLost;
-    // Rumble on any plugged-in game controller; nothing without one.
-    Function<void(int milliseconds)> vibrate;
 
-    // Ends the program once the current frame is done, with this exit status.
+    // Ends the program once the current frame is done, with this exit status
+    // (Device::Quit from the game does the same with status 0).
     void Quit(int status = 0) {
         quitRequested = true;
         exitStatus = status;
@@ -37,8 +36,9 @@ struct WindowContext {
 using SceneSetup = std::function<void(WindowContext&)>;
 
 // The desktop program: an SDL window with the GL renderer, SDL input and
-// sound, running the engine's frames at the real frame time (capped at the
-// game's target rate unless options.noFrameCap) until the window closes,
+// sound, the device services of a desktop (SDL's clipboard, xdg-open for
+// addresses, a game controller's rumble for vibration), running the engine's frames at the real
+// frame time (capped at the game's target rate unless options.noFrameCap) until the window closes,
 // options.frames frames have run, or options.screenshotAfter seconds have
 // passed (the frame is then written as a PNG). Returns the exit status.
 int RunWindow(const Options& options, const SceneSetup& setup);
