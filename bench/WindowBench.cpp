@@ -115,6 +115,7 @@ void MeasureFrames(benchmark::State& state, GameInWindow& game) {
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     state.counters["batches"] = game.backend->lastFrame().drawCalls;
     state.counters["passes"] = game.backend->lastFrame().passes;
+    state.counters["quads"] = game.backend->lastFrame().quads;
 }
 
 // The main menu over the course: world, UI and the camera's glow.

@@ -173,6 +173,9 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
                 break;
             }
             window->Swap();
+            if (options.frames && frames >= *options.frames) {
+                break;  // no wait for a frame that will not come
+            }
             if (window->minimized()) {
                 // Nobody sees the frames: do not spin a core drawing them.
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

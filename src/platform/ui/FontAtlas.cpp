@@ -99,6 +99,7 @@ std::unique_ptr<FontAtlas> FontAtlas::Bake(std::span<const std::uint8_t> ttf, fl
         g.width = c.x1 - c.x0;
         g.height = c.y1 - c.y0;
         atlas->_glyphs.push_back(g);
+        atlas->_usedHeight = std::max(atlas->_usedHeight, g.y + g.height);
     };
     for (int i = 0; i < 95; ++i) {
         add(static_cast<char32_t>(32 + i), ascii[static_cast<std::size_t>(i)]);

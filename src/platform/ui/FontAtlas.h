@@ -48,6 +48,8 @@ class FontAtlas final : public TextMetrics {
     float bakeSize() const { return _bakeSize; }
     int width() const { return _width; }
     int height() const { return _height; }
+    // Rows from the top that hold glyphs (the rest of the image is empty).
+    int usedHeight() const { return _usedHeight; }
     const std::vector<std::uint8_t>& coverage() const { return _coverage; }
     int glyphCount() const { return static_cast<int>(_glyphs.size()); }
     double bakeMilliseconds() const { return _bakeMs; }
@@ -58,7 +60,7 @@ class FontAtlas final : public TextMetrics {
 
     float _bakeSize = 0;
     float _ascent = 0, _lineHeight = 0;  // per pixel of em
-    int _width = 0, _height = 0;
+    int _width = 0, _height = 0, _usedHeight = 0;
     std::vector<std::uint8_t> _coverage;
     std::vector<Glyph> _glyphs;               // sorted by code point
     std::array<std::int16_t, 256> _latin1{};  // index into _glyphs, -1 none

@@ -84,7 +84,7 @@ bool GlRenderBackend::Init(GlApi::Loader loader, std::string& error) {
     _gl.Disable(GL_CULL_FACE);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    UploadTexture();  // the glyphs and the white block, until an atlas comes
+    _atlasDirty = true;  // uploaded with the first frame, once the atlas is known
     if (_gl.GetError() != GL_NO_ERROR) {
         error = "GL reported an error while setting up the renderer";
         return false;
@@ -132,20 +132,31 @@ void GlRenderBackend::SetAtlas(const SpriteAtlas& atlas) {
     _atlasDirty = true;
 }
 
-// One texture, top to bottom: the sprite atlas, the glyphs, the white block.
+// One texture, top to bottom: the sprite atlas, the glyphs, the white block,
+// each cut to the rows it uses so that the whole fits a 1024 x 1024 image.
 // Colours are premultiplied here, once, so that filtering never darkens the
-// edges of a sprite with the black of its transparent neighbours.
+// edges of a sprite with the black of its transparent neighbours. The mipmaps
+// are made here too: a box filter of premultiplied colour is exact, and the
+// driver's own mipmap generation (a draw per level on a software GL) costs a
+// hundred times more at start-up.
 void GlRenderBackend::UploadTexture() {
     const int atlasW = _atlas ? _atlas->width : 0;
-    const int atlasH = _atlas ? _atlas->height : 0;
+    int atlasRows = 0;
+    if (_atlas) {
+        for (const SpriteRegion& r : _atlas->regions) {
+            atlasRows = std::max(atlasRows, r.y + r.height);
+        }
+        atlasRows = std::min(atlasRows, _atlas->height);
+    }
     const int width = PowerOfTwoAtLeast(std::max({atlasW, _font.width(), kWhiteSize}));
-    _glyphTop = atlasH > 0 ? atlasH + kGap : 0;
-    const int whiteTop = _glyphTop + _font.height() + kGap;
+    _glyphTop = atlasRows > 0 ? atlasRows + kGap : 0;
+    const int glyphRows = _font.usedHeight();
+    const int whiteTop = _glyphTop + glyphRows + kGap;
     // Power-of-two sides: ES 2.0 makes mipmaps only for those.
     const int height = PowerOfTwoAtLeast(whiteTop + kWhiteSize);
 
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
-    for (int y = 0; y < atlasH; ++y) {
+    for (int y = 0; y < atlasRows; ++y) {
         for (int x = 0; x < atlasW; ++x) {
             const std::uint8_t* s = &_atlas->pixels[(static_cast<std::size_t>(y) * atlasW + x) * 4];
             std::uint8_t* d = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -156,7 +167,7 @@ void GlRenderBackend::UploadTexture() {
             d[3] = s[3];
         }
     }
-    for (int y = 0; y < _font.height(); ++y) {
+    for (int y = 0; y < glyphRows; ++y) {
         for (int x = 0; x < _font.width(); ++x) {
             const std::uint8_t c =
                 _font.coverage()[static_cast<std::size_t>(y) * _font.width() + x];
@@ -177,18 +188,46 @@ void GlRenderBackend::UploadTexture() {
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.data());
-    _gl.GenerateMipmap(GL_TEXTURE_2D);
+    // Every level down to 1 x 1: a texture missing one samples as black.
+    std::vector<std::uint8_t> next;
+    int w = width, h = height;
+    for (int level = 0;; ++level) {
+        _gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       pixels.data());
+        if (w == 1 && h == 1) {
+            break;
+        }
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * nh * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<unsigned>(
+                            pixels[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                    };
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>(
+                            (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        pixels.swap(next);
+        w = nw;
+        h = nh;
+    }
 
     _textureWidth = width;
     _textureHeight = height;
     _atlasScaleX = atlasW > 0 ? static_cast<float>(atlasW) / width : 1.0f;
-    _atlasScaleY = atlasH > 0 ? static_cast<float>(atlasH) / height : 1.0f;
+    _atlasScaleY =
+        _atlas && _atlas->height > 0 ? static_cast<float>(_atlas->height) / height : 1.0f;
     // The middle of the block, away from its filtered edges.
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    _whiteUv = {2.0f / w, (whiteTop + 2.0f) / h, (kWhiteSize - 2.0f) / w,
-                (whiteTop + kWhiteSize - 2.0f) / h};
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    _whiteUv = {2.0f / fw, (whiteTop + 2.0f) / fh, (kWhiteSize - 2.0f) / fw,
+                (whiteTop + kWhiteSize - 2.0f) / fh};
     _atlasDirty = false;
 }
 
