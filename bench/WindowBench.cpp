@@ -5,6 +5,7 @@
 // driver otherwise defers the drawing and a frame looks free. "allocs" counts
 // heap allocations per frame.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "app/WindowProgram.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/FontAtlas.h"
@@ -27,6 +30,31 @@ namespace {
 using namespace bv;
 
 constexpr int kWidth = 1080, kHeight = 1920;
+
+// CPU time of every thread of the process (the software GL driver renders on
+// its own threads): steadier than wall time on a busy machine.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Reports the process's CPU time per iteration as "cpuMs".
+class CpuMeter {
+  public:
+    explicit CpuMeter(benchmark::State& state) : _state(state), _start(ProcessCpuMs()) {}
+    ~CpuMeter() {
+        if (_state.iterations() > 0) {
+            _state.counters["cpuMs"] =
+                (ProcessCpuMs() - _start) / static_cast<double>(_state.iterations());
+        }
+    }
+
+  private:
+    benchmark::State& _state;
+    double _start;
+};
 
 std::unique_ptr<GameWindow> OpenWindow(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -52,6 +80,7 @@ void BM_WindowFrame_Bare(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    CpuMeter cpu(state);
     for (auto _ : state) {
         gl.ClearColor(0.1f, 0.1f, 0.2f, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);
@@ -106,6 +135,7 @@ void MeasureFrames(benchmark::State& state, GameInWindow& game) {
         game.Frame();  // every pooled image made, every buffer grown
     }
     std::uint64_t allocs = 0;
+    CpuMeter cpu(state);
     for (auto _ : state) {
         test::AllocationScope scope;
         game.Frame();
@@ -157,4 +187,45 @@ void BM_WindowFrame_Demo(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame_Demo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+}  // namespace
+
+namespace {
+// One screen-filling quad per layer, to see what a screen of fill costs.
+void BM_WindowFrame_FullScreenLayers(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) {
+        return;
+    }
+    std::string error;
+    auto font = FontAtlas::BakeEmbedded(error);
+    auto backend = GlRenderBackend::Create(&GameWindow::GetProcAddress, *font, error);
+    backend->SetAtlas(SpriteLibrary::Builtin().atlas());
+    backend->SetOutput(kWidth, kHeight, {0, 0, kWidth, kHeight});
+    DrawList list;
+    list.screenSize = {kWidth, kHeight};
+    list.camera.present = true;
+    list.camera.orthographicSize = 8;
+    list.camera.pixelsPerUnit = kHeight / 16.0f;
+    for (int i = 0; i < state.range(0); ++i) {
+        SpriteDraw d;
+        d.sprite = state.range(1) ? SpriteLibrary::Builtin().Find("Background") : -1;
+        d.size = {9, 16};
+        d.color = {1, 1, 1, 0.5f};
+        list.sprites.push_back(d);
+    }
+    CpuMeter cpu(state);
+    for (auto _ : state) {
+        backend->Render(list);
+        window->Swap();
+        backend->Finish();
+    }
+}
+BENCHMARK(BM_WindowFrame_FullScreenLayers)
+    ->ArgNames({"layers", "sprite"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 }  // namespace
