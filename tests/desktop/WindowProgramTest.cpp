@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "support/GlTestWindow.h"
+#include "support/PngHeader.h"
 
 namespace bv {
 namespace {
@@ -32,22 +32,6 @@ ProgramRun Brevanto(const std::string& args) {
     const int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
-}
-
-// Width and height from a PNG's header chunk.
-bool PngSize(const std::filesystem::path& file, int& w, int& h) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
-        return false;
-    }
-    const unsigned char magic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(magic, magic + 8, head)) {
-        return false;
-    }
-    w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
-    h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
-    return true;
 }
 
 class WindowProgram : public ::testing::Test {
@@ -88,7 +72,7 @@ TEST_F(WindowProgram, WritesTheRenderedFrameAsAPngAndQuits) {
                                       " --screenshot-after 0.2 " + png.string());
         EXPECT_EQ(r.status, 0) << c.size;
         int w = 0, h = 0;
-        ASSERT_TRUE(PngSize(png, w, h)) << c.size;
+        ASSERT_TRUE(test::PngSize(png, w, h)) << c.size;
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
