@@ -16,13 +16,17 @@ GameHost::GameHost(const Config& config) {
     if (config.seed) {
         Random::Seed(*config.seed);
     }
-    if (config.dataDir.empty()) {
-        _store = std::make_unique<MemoryStore>();
-    } else {
+    if (!config.dataDir.empty()) {
         Paths::SetPersistentDataPath(config.dataDir);
-        _store = OpenStore(config.dataDir);
     }
-    PlayerPrefs::Install(_store.get());
+    if (config.store) {
+        _activeStore = config.store;
+    } else {
+        _store =
+            config.dataDir.empty() ? std::make_unique<MemoryStore>() : OpenStore(config.dataDir);
+        _activeStore = _store.get();
+    }
+    PlayerPrefs::Install(_activeStore);
 
     RenderBackend* backend = config.backend;
     if (!backend) {
@@ -30,8 +34,11 @@ GameHost::GameHost(const Config& config) {
         backend = _nullBackend.get();
     }
     _render = std::make_unique<RenderSystem>(_engine, *backend);
+    if (!config.drawFrames) {
+        _engine.RemoveSystem(_render.get());
+    }
     _ui = std::make_unique<UISystem>(_engine, _render.get());
-    _mixer = std::make_unique<Mixer>();
+    _mixer = std::make_unique<Mixer>(config.audioSampleRate);
     if (config.headlessAudio) {
         _audioDevice = std::make_unique<HeadlessAudioDevice>(*_mixer, _engine);
     }
@@ -41,11 +48,15 @@ GameHost::GameHost(const Config& config) {
     }
     _engine.AddSystem(_ads.get());
     AdNetwork::Install(_ads.get());
+    _http = std::make_unique<HttpClient>(&_engine);
+    IHttpClient::Install(_http.get());
 }
 
 GameHost::~GameHost() {
     // Objects first: their OnDisable/OnDestroy still reach the services.
     _engine.scene().Clear();
+    IHttpClient::Install(nullptr);
+    _http.reset();
     AdNetwork::Install(nullptr);
     _engine.RemoveSystem(_ads.get());
     _ads.reset();

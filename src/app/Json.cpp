@@ -62,27 +62,29 @@ JsonWriter& JsonWriter::Int(std::int64_t value) {
     _needComma = true;
     return *this;
 }
+namespace {
+// to_chars of the value's own type gives its shortest exact form.
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, end);
+}
+}  // namespace
+
 JsonWriter& JsonWriter::Number(double value) {
     Separate();
-    if (!std::isfinite(value)) {
-        _out += "null";
-    } else {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-        _out.append(buf, end);
-    }
+    AppendNumber(_out, value);
     _needComma = true;
     return *this;
 }
 JsonWriter& JsonWriter::Number(float value) {
     Separate();
-    if (!std::isfinite(value)) {
-        _out += "null";
-    } else {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-        _out.append(buf, end);
-    }
+    AppendNumber(_out, value);
     _needComma = true;
     return *this;
 }

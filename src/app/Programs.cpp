@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
@@ -9,6 +10,7 @@
 #include "app/WindowProgram.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
+#include "ui/panels/FeedbackController.h"
 
 namespace bv {
 
@@ -16,11 +18,20 @@ int RunProgram(const Options& o) {
     if (o.seed) {
         Random::Seed(*o.seed);
     }
+    if (o.feedbackUrl) {
+        if (const UrlCheck check = FeedbackController::SetUrl(*o.feedbackUrl); !check) {
+            std::fprintf(stderr, "brevanto: --feedback-url: %s\n", check.error.c_str());
+            return 2;
+        }
+    }
     // Modes that never touch the player's saved data come first, so they do
     // not even create the data folder.
     switch (o.mode) {
         case Mode::Level:
             return RunLevelViewer(o);
+        case Mode::Autoplay:
+            // A throwaway store unless --data-dir names one.
+            return RunAutoplay(o);
         default:
             break;
     }

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Singleton.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/Tween.h"
 
@@ -29,10 +30,7 @@ const char* BoolText(bool value) {
 // --- lifecycle ---------------------------------------------------------------
 
 void AudioManager::Awake() {
-    if (!Instance) {
-        Instance = RefTo(this);
-    } else if (Instance.Get() != this) {
-        gameObject().scene().Destroy(&gameObject());
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
     gameObject().scene().DontDestroyOnLoad(&gameObject());

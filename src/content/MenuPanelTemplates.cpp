@@ -5,6 +5,7 @@
 #include "audio/SettingsPanelController.h"
 #include "content/PanelTemplates.h"
 #include "content/UiBuilder.h"
+#include "content/VehicleCatalogue.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -44,6 +45,7 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
 
     Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
     menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();
+    play->onClick.AddListener([menu] { menu->StartGame(); });
 
     struct Entry {
         const char* name;
@@ -55,10 +57,15 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
                          {"Feedback", "IconFeedback", "Feedback"},
                          {"Share", "IconShare", "Share"}};
     // Four 200-wide buttons with 50 between them, centred: 65 + 4 * 200 + 3 * 50 + 65.
+    Button* buttons[4];
     for (int i = 0; i < 4; ++i) {
-        ui.AddIconButton(row[i].name, f, {65.0f + 250 * i, 1360}, {200, 240}, row[i].icon,
-                         row[i].caption);
+        buttons[i] = ui.AddIconButton(row[i].name, f, {65.0f + 250 * i, 1360}, {200, 240},
+                                      row[i].icon, row[i].caption);
     }
+    buttons[0]->onClick.AddListener([menu] { menu->ButtonOpenSettingsPanel(); });
+    buttons[1]->onClick.AddListener([menu] { menu->ButtonOpenInventoryPanel(); });
+    buttons[2]->onClick.AddListener([menu] { menu->ButtonOpenFeedback(); });
+    // Share (buttons[3]) is bound once sharing a screenshot is part of the game.
     return root;
 }
 
@@ -85,6 +92,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     GameObject* root = ui.Panel("Inventory", kScreen);
     GameObject* f = ui.frame();
     auto* shop = root->AddComponent<InventoryPanelController>();
+    shop->playerData = VehicleCatalogue();
     Title(ui, f, 120, "VEHICLES");
     ui.AddImage("CoinIcon", f, {700, 320}, {80, 80}, "IconCoin", kAccent);
     shop->coinsText =
@@ -97,6 +105,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         const Vec2 at{60.0f + 330 * static_cast<float>(i % 3),
                       440.0f + 390 * static_cast<float>(i / 3)};
         Button* slot = ui.AddButton("Slot" + std::to_string(i), f, at, slotSize, kText);
+        slot->onClick.AddListener([shop, i] { shop->SelectPlayer(i); });
         GameObject* o = &slot->gameObject();
         InventoryItem& item = shop->inventoryItems[static_cast<std::size_t>(i)];
         item.backgroundImage = o->GetComponent<Image>();
@@ -109,8 +118,12 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         }
     }
     Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
-    ui.IconAndCaption(freeCoins, "IconAd", "+100", 72);
-    ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    freeCoins->onClick.AddListener([shop] { shop->ButtonRewardedCoins(); });
+    std::string reward = "+";
+    reward += std::to_string(InventoryPanelController::RewardedCoins);
+    ui.IconAndCaption(freeCoins, "IconAd", reward, 72);
+    Button* close = ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    close->onClick.AddListener([shop] { shop->ButtonClosePanel(); });
     return root;
 }
 
@@ -130,8 +143,10 @@ GameObject* BuildFeedbackPanel(Scene& scene) {
     form->scoreTextField = field(660, 130, "Score", "Score", "Your best score");
     form->ideaTextField = field(920, 400, "Your idea", "Idea", "What would make it better?");
     form->ideaTextField->textComponent->alignment = TextAnchor::UpperLeft;
-    ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
-    ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+    Button* submit = ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
+    submit->onClick.AddListener([form] { form->ButtonSubmitFeedback(); });
+    Button* close = ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+    close->onClick.AddListener([form] { form->ButtonCloseFeedbackPanel(); });
 
     // Over everything, swallowing taps, while the form is on its way.
     GameObject* overlay = ui.Stretched("Submitting", root, false);

@@ -38,7 +38,7 @@ GameObject* BuildGamePanel(Scene& scene) {
     // and draws nothing.
     GameObject* jump = ui.Stretched("Jump", root);
     jump->AddComponent<Image>()->color = kClear;
-    jump->AddComponent<Button>();
+    jump->AddComponent<Button>()->onClick.AddListener([hud] { hud->Jump(); });
     jump->transform().SetSiblingIndex(0);
 
     GameObject* f = ui.frame();
@@ -51,11 +51,17 @@ GameObject* BuildGamePanel(Scene& scene) {
 GameObject* BuildPausePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("PausePanel", kDim);
-    root->AddComponent<PausePanelController>();
+    auto* pause = root->AddComponent<PausePanelController>();
     GameObject* box = ui.Dialogue(520, 880, "PAUSED");
-    WideButton(ui, box, "Resume", 240, "RESUME");
-    WideButton(ui, box, "Settings", 440, "SETTINGS", kQuiet);
-    WideButton(ui, box, "Home", 640, "HOME", kQuiet);
+    WideButton(ui, box, "Resume", 240, "RESUME")->onClick.AddListener([pause] {
+        pause->ButtonResumeGame();
+    });
+    WideButton(ui, box, "Settings", 440, "SETTINGS", kQuiet)->onClick.AddListener([pause] {
+        pause->ButtonOpenSettings();
+    });
+    WideButton(ui, box, "Home", 640, "HOME", kQuiet)->onClick.AddListener([pause] {
+        pause->ButtonLoadHome();
+    });
     return root;
 }
 
@@ -67,12 +73,14 @@ GameObject* BuildContinuePanel(Scene& scene) {
     ui.AddLabel("Message", box, {40, 200}, {720, 100}, "Watch an ad to keep going", 48, kMuted);
     Button* watch = ui.AddButton("Continue", box, {100, 360}, {600, 200}, kAccent);
     ui.IconAndCaption(watch, "IconAd", "CONTINUE", 72);
+    watch->onClick.AddListener([offer] { offer->ButtonContinue(); });
     // The decline button waits, inactive, until the offer has been seen;
     // only its caption shows (it fades in), the face takes the taps.
     Button* decline = ui.AddButton("NoThanks", box, {200, 660}, {400, 140}, kClear, false);
     offer->noThanksButton = decline->rectTransform();
     offer->noThanksText = ui.Caption(decline, "No thanks", 56);
     offer->noThanksText->color = kMuted;
+    decline->onClick.AddListener([offer] { offer->Cancel(); });
     return root;
 }
 
@@ -95,8 +103,14 @@ GameObject* BuildGameOverPanel(Scene& scene) {
     GameObject* box = ui.Dialogue(440, 1040, "GAME OVER");
     ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, "SCORE", 52, kMuted);
     end->scoreText = ui.AddLabel("ScoreText", box, {40, 290}, {720, 220}, "0", 160);
-    WideButton(ui, box, "Restart", 600, "RESTART");
-    WideButton(ui, box, "Home", 800, "HOME", kQuiet);
+    WideButton(ui, box, "Restart", 600, "RESTART")->onClick.AddListener([end] {
+        end->RestartGame();
+    });
+    // Restarting lands on the main menu too: both buttons take the player
+    // there, behind the same reset.
+    WideButton(ui, box, "Home", 800, "HOME", kQuiet)->onClick.AddListener([end] {
+        end->RestartGame();
+    });
     return root;
 }
 
@@ -108,7 +122,9 @@ GameObject* BuildLevelCompletePanel(Scene& scene) {
     ui.AddImage("Star", box, {310, 200}, {180, 180}, "IconStar", kAccent);
     ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, "SCORE", 52, kMuted);
     done->scoreText = ui.AddLabel("ScoreText", box, {40, 470}, {720, 180}, "0", 140);
-    WideButton(ui, box, "Next", 680, "NEXT", kAccent);
+    WideButton(ui, box, "Next", 680, "NEXT", kAccent)->onClick.AddListener([done] {
+        done->LoadMainMenu();
+    });
     return root;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
+#include "platform/scene/Singleton.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace bv {
@@ -25,12 +26,9 @@ void GameManager::SetInitUiManager(Function<void()> initUiManager) {
 }
 
 void GameManager::Awake() {
-    if (!Instance) {
-        Instance = RefTo(this);
-    } else if (Instance.Get() != this) {
-        // A later scene load brought a second copy: it removes itself and
-        // touches nothing, so the live instance keeps its scene and colours.
-        Destroy(&gameObject());
+    // A later scene load brought a second copy: it removes itself and
+    // touches nothing, so the live instance keeps its scene and colours.
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
     DontDestroyOnLoad(&gameObject());
@@ -45,11 +43,6 @@ void GameManager::Start() {
         initUiManager();
     }
 }
-
-// GameManager's one subscription is the close-call reward (CloseCallEvent),
-// which comes with scoring; until then it listens to nothing.
-void GameManager::SubscribeEvents() {}
-void GameManager::UnSubscribeEvents() {}
 
 void GameManager::InitGameManager() {
     Log::Info("Generating pools");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/WatchAdStatus.h"
 #include "core/EnumPlayer.h"
 #include "core/LevelLayout.h"
 #include "core/ScriptablePlayerData.h"
@@ -11,10 +12,16 @@
 #include "events/EventHandledComponent.h"
 #include "platform/Function.h"
 #include "platform/Math.h"
+#include "platform/async/Promise.h"
+#include "platform/async/Routine.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/Scene.h"
 #include "world/Pool.h"
+
+namespace Events {
+class CloseCallEvent;
+}
 
 namespace bv {
 
@@ -106,13 +113,97 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // Vehicles.
     void SetUnlocked(int unlocked);
     const std::vector<int>& GetUnlocked() const { return _unlocked; }
+    // Buys a vehicle of the catalogue at its price: spends the coins, unlocks
+    // it and makes it the chosen one, all in one store transaction, and only
+    // then announces the new coin total. False, changing nothing, when the
+    // wallet holds less than the price or the vehicle is not in the catalogue.
+    // A vehicle already owned is only chosen, never paid for twice.
+    bool BuyPlayer(int player);
     void SetPlayer(EnumPlayer player);
     int GetPlayer() const;
+    void Share();  // a screenshot with the challenge text, to the share sheet (share buttons)
     // Course.
     float GetStartVelocity() const { return _startVelocity; }
     void SpawnPath(Vec3 currentPathPosition);
     // What the last generation placed (for the level viewer and diagnostics).
     const LevelLayout& GetLevelLayout() const { return _layout; }
+
+    // Scoring: one point per call, shown on the HUD; every twelfth point
+    // starts the next boost effect of playerParticlesArray.
+    void Score();
+    int GetScore() const { return _score; }
+    // One boost effect for every started block of 8 counted obstacles.
+    void StartPlayerExtraParticlesOnCurrentObstacles();
+    void StopPlayerExtraParticles();
+
+    // Points per step of the scoring rules.
+    static constexpr int PointsPerBoost = 12;
+    static constexpr int CloseCallPoints = 4;
+    static constexpr int CloseCallCoins = 4;
+    static constexpr float CloseCallRewardDelay = 0.2f;
+
+    // --- The run: menu, lift-off, running, crash or finish, reset, menu. ---
+    //
+    // A run is numbered: every reset advances the number, and every delayed
+    // step and promise continuation of the run (the crash decision, the
+    // level-complete panel, the camera's glide, a rewarded advert's outcome,
+    // the interstitial's draw) checks it first, so nothing of an earlier run
+    // acts on a later one. StartGame, LoadNextLevel, RestartGame and
+    // ReturnMainMenu are ignored while a start (the camera's glide) or a
+    // reset (up to the fade's opaque moment, where the reset step runs) is in
+    // progress: a second tap or the back key during either acts once.
+
+    // The play button: the HUD replaces the menu, the camera glides up and
+    // then the vehicle starts.
+    void StartGame();
+    // The HUD registers itself whenever it is shown.
+    void SetGamePanel(GamePanelController* gamePanel);
+    // A tap on the HUD: the vehicle switches sides (not while automated, and
+    // not behind a reset's fade).
+    void Jump();
+    // The vehicle hit an obstacle (it has already stopped and hidden itself).
+    void End();
+    // The vehicle crossed the finish line.
+    void EndLevel();
+    // The level-complete panel: bank the score, reset, then the next level.
+    void LoadNextLevel();
+    // The game-over panel: reset to the menu on the same level.
+    void RestartGame();
+    // The pause panel's home button: reset to the menu on the same level.
+    void ReturnMainMenu();
+    void CameraBackgroundRemove();
+    void DisablePlayerCollider();
+    // Reachability only; logs "Net not available!" when offline.
+    bool IsInternetAvailable();
+
+    // --- Continue after a crash, and the countdown displays. ---
+
+    // The continue panel's button: a rewarded advert, and on Watched the run
+    // goes on where it crashed. Ignored while an advert's outcome is pending.
+    void WatchAdAndContinue();
+    // The continue offer was declined: the game-over panel.
+    void EndFromContinue();
+    void SetAutomated(bool isAutomated);
+    void ShowCountdownBar(float duration);
+    // 3, 2, 1, 0 over `duration` seconds; resolves when it ends.
+    Promise<void> ShowNumericalCountdown(float duration);
+
+    // Where the run stands, for the panels' guards, tests and tools.
+    bool IsStarting() const { return _isStarting; }
+    bool IsResetting() const { return _isResetting; }
+    int RunNumber() const { return _runNumber; }
+    // The run is under way: the vehicle started and neither crashed nor
+    // finished, and no reset has begun.
+    bool IsRunLive() const { return _isRunLive; }
+
+    // The run's timings, in scaled game time (a pause holds them).
+    static constexpr float FlashSeconds = 0.08f;
+    static constexpr float CrashDecisionDelay = 1.0f;
+    static constexpr float LevelCompletePanelDelay = 2.6f;
+    static constexpr float FadeSeconds = 0.35f;  // each way
+    static constexpr float InterstitialDelay = 0.4f;
+    static constexpr int InterstitialOdds = 7;  // one reset in seven
+    static constexpr int ContinueFlickerLoops = 8;
 
   protected:
     void Awake() override;
@@ -125,11 +216,41 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
 
     void InitGameManager();
     void AddCoins(int c);
+    void RaiseCoinUpdate();
     void LoadUnlocked();
     void GenerateLevel(int level);
     void SetInitialTheme();
     void SetTheme(int i);
     void SetColors();
+    // The close call's bonus, 0.2 s after the vehicle entered the zone.
+    void HandleOnCloseCallEvent(const Events::CloseCallEvent& obj);
+    void CloseCallReward();
+    // Eight points, two frame-durations apart.
+    Routine C_Score8();
+    void ShowScore();
+
+    void Flash();
+    // The common reset behind the fade; `onReset` runs at the end of the
+    // reset step, while the fade image is opaque.
+    void ResetGame(Function<void()> onReset = {});
+    void ResetStep();
+    Promise<void> FadeEffect();
+    // The camera's glide of run `run` is over: the vehicle starts.
+    void OnCameraInPlace(int run);
+    void ShowInterstitial();
+    // The crash decision, 1 s after End: the continue offer or game over.
+    void DecideAfterCrash();
+    void ContinueGame();
+    void OnRewardedAdOutcome(int run, WatchAdStatus status);
+    // The next level, behind the fade of LoadNextLevel's reset.
+    void NextLevelStep();
+    // Hides the top panel and shows the main menu, unless the menu already is
+    // the top panel and showing: the reset step and ReturnMainMenu's delayed
+    // switch fall due in the same frame, and whichever comes second must not
+    // hide the menu the first one showed.
+    void ShowMainMenuOnTop(bool animate);
+    void SetCountDown(float v);
+    void SetOnUpdateNumericalValue(float v);
 
     // The longest level and the tallest coin column (the generator's rules).
     static constexpr int MaxObstacles = 45;
@@ -154,6 +275,16 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     int _countDownTweenId = 0;
     bool _isCountdownRunning = false;
     LevelLayout _layout;
+
+    int _runNumber = 0;
+    bool _isInRun = false;  // from StartGame to the end of the reset step
+    bool _isStarting = false;
+    bool _isResetting = false;
+    bool _isRunLive = false;
+    bool _isWatchingAd = false;
+    int _fadeTweenId = 0;
+    int _flashTweenId = 0;
+    Function<void()> _onReset;  // the reset step's last step, while a reset runs
 };
 
 }  // namespace bv

@@ -22,6 +22,10 @@ void GameManager::AddCoins(int c) {
     const std::int32_t total = Saturate(static_cast<std::int64_t>(_coins) + c);
     PlayerPrefs::SetInt(CoinsKey, total);
     _coins = total;
+    RaiseCoinUpdate();
+}
+
+void GameManager::RaiseCoinUpdate() {
     KasmoModules::EventCore::Managers::EventManager::Raise(
         Events::CoinUpdateEvent(Events::E::Launch, _coins));
 }
@@ -36,8 +40,7 @@ bool GameManager::UseCoins(int amount) {
     }
     _coins = Saturate(static_cast<std::int64_t>(_coins) - amount);
     PlayerPrefs::SetInt(CoinsKey, _coins);
-    KasmoModules::EventCore::Managers::EventManager::Raise(
-        Events::CoinUpdateEvent(Events::E::Launch, _coins));
+    RaiseCoinUpdate();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,32 +14,21 @@
 #include "core/GameManager.h"
 #include "platform/scene/GameObject.h"
 #include "support/CourseHarness.h"
+#include "support/RunBrevanto.h"
 
 using bv::PlacedLevel;
 using bv::test::CourseHarness;
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    std::string out;
-};
-
-ProcessResult RunBrevanto(const std::string& args) {
-    ProcessResult r;
-    const std::string command = std::string(BREVANTO_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) {
-        return r;
+// The level viewer's command line, split at spaces, through the real binary.
+bv::test::ProcessResult RunBrevanto(const std::string& args) {
+    std::vector<std::string> argv;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) {
+        argv.push_back(word);
     }
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-        r.out.append(buf, n);
-    }
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return bv::test::RunBrevanto(argv);
 }
 
 }  // namespace
@@ -106,7 +96,7 @@ TEST(LevelViewer, JsonIsOneLineInTheAgreedShape) {
 }
 
 TEST(LevelViewer, ProgramPrintsLevelOneAsTheGameBuildsIt) {
-    const ProcessResult r = RunBrevanto("level 1 --json --seed 7");
+    const bv::test::ProcessResult r = RunBrevanto("level 1 --json --seed 7");
     ASSERT_EQ(r.status, 0);
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // exactly one line
@@ -132,7 +122,7 @@ TEST(LevelViewer, ProgramPrintsLevelOneAsTheGameBuildsIt) {
 }
 
 TEST(LevelViewer, TableAndLanePictureForADesigner) {
-    const ProcessResult r = RunBrevanto("level 2");
+    const bv::test::ProcessResult r = RunBrevanto("level 2");
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Level 2\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Start speed 6.68 units/s"), std::string::npos) << r.out;
@@ -147,7 +137,7 @@ TEST(LevelViewer, TableAndLanePictureForADesigner) {
 
 TEST(LevelViewer, ExtremeLevelsPrintAndBadOnesAreUsageErrors) {
     for (const char* level : {"-2147483648", "2147483647", "-5", "0", "39", "40", "1000"}) {
-        const ProcessResult r = RunBrevanto(std::string("level ") + level + " --json");
+        const bv::test::ProcessResult r = RunBrevanto(std::string("level ") + level + " --json");
         EXPECT_EQ(r.status, 0) << level;
         EXPECT_EQ(r.out.rfind(std::string(R"({"level":)") + level + ",", 0), 0u) << r.out;
     }

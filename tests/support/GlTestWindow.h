@@ -71,7 +71,7 @@ class GlTestWindow {
     void Read() {
         int w = 0, h = 0;
         window->DrawableSize(w, h);
-        ASSERT_TRUE(backend->ReadPixels({0, 0, w, h}, pixels, width, height));
+        ASSERT_TRUE(backend->ReadDrawable({0, 0, w, h}, pixels, width, height));
     }
     Rgb At(int x, int y) const {
         const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];

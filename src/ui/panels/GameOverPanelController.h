@@ -1,18 +1,14 @@
 #pragma once
-#include "ui/UIPanelBehaviour.h"
+#include "ui/panels/RunEndPanelBehaviour.h"
 
 namespace bv {
 
-class Text;
-
 // The end of a run without a continue.
-class GameOverPanelController : public UIPanelBehaviour {
+class GameOverPanelController : public RunEndPanelBehaviour {
   public:
-    Text* scoreText = nullptr;  // the score of the run that ended
-
-  protected:
-    void OnEnableUIPanel() override {}
-    void OnDisableUIPanel() override {}
+    // Back to the menu on the same level, behind the reset's fade.
+    void RestartGame();
+    void OnBackButtonPressed() override { RestartGame(); }
 };
 
 }  // namespace bv

@@ -1,18 +1,14 @@
 #pragma once
-#include "ui/UIPanelBehaviour.h"
+#include "ui/panels/RunEndPanelBehaviour.h"
 
 namespace bv {
 
-class Text;
-
 // Shown after the finish line; its button banks the score and moves on.
-class LevelCompletePanel : public UIPanelBehaviour {
+class LevelCompletePanel : public RunEndPanelBehaviour {
   public:
-    Text* scoreText = nullptr;  // the score of the completed run
-
-  protected:
-    void OnEnableUIPanel() override {}
-    void OnDisableUIPanel() override {}
+    // Banks the score, resets to the menu and prepares the next level.
+    void LoadMainMenu();
+    void OnBackButtonPressed() override { LoadMainMenu(); }
 };
 
 }  // namespace bv

@@ -572,8 +572,26 @@ void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
 
 // --- read back ---------------------------------------------------------------
 
-bool GlRenderBackend::ReadPixels(PixelRect area, std::vector<std::uint8_t>& rgb, int& width,
-                                 int& height) {
+bool GlRenderBackend::ReadPixels(int x, int y, int width, int height, std::span<std::uint8_t> rgb) {
+    const bool unscaled = static_cast<int>(_screen.x) == _viewport.width &&
+                          static_cast<int>(_screen.y) == _viewport.height;
+    if (!unscaled || width < 1 || height < 1 || x < 0 || y < 0 || x + width > _viewport.width ||
+        y + height > _viewport.height ||
+        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+        return false;
+    }
+    std::vector<std::uint8_t>& rows = _readbackRgb;
+    int w = 0, h = 0;
+    if (!ReadDrawable({_viewport.x + x, _viewport.y + y, width, height}, rows, w, h) ||
+        w != width || h != height) {
+        return false;
+    }
+    std::copy(rows.begin(), rows.end(), rgb.begin());
+    return true;
+}
+
+bool GlRenderBackend::ReadDrawable(PixelRect area, std::vector<std::uint8_t>& rgb, int& width,
+                                   int& height) {
     const int x0 = std::clamp(area.x, 0, _drawableWidth);
     const int y0 = std::clamp(area.y, 0, _drawableHeight);
     const int x1 = std::clamp(area.x + area.width, 0, _drawableWidth);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,18 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void SetAtlas(const SpriteAtlas& atlas) override;
     void Render(const DrawList& frame) override;
 
-    // The rendered pixels of `area` (clipped to the drawable) as RGB rows from
-    // the top, 3 bytes a pixel; call after Render and before the buffers are
-    // swapped. False when the area is empty.
-    bool ReadPixels(PixelRect area, std::vector<std::uint8_t>& rgb, int& width, int& height);
+    // The rendered pixels of `area` of the drawable (clipped to it) as RGB rows
+    // from the top, 3 bytes a pixel; call after Render and before the buffers
+    // are swapped. False when the area is empty.
+    bool ReadDrawable(PixelRect area, std::vector<std::uint8_t>& rgb, int& width, int& height);
     // The game's viewport: what the player sees, without the bars.
     bool ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
-        return ReadPixels(_viewport, rgb, width, height);
+        return ReadDrawable(_viewport, rgb, width, height);
     }
+    // A rectangle of the game's screen (the last frame's screen pixels, which
+    // are the viewport's pixels). False when it leaves the screen, `rgb` has
+    // another size, or the screen was drawn scaled into the viewport.
+    bool ReadPixels(int x, int y, int width, int height, std::span<std::uint8_t> rgb) override;
     // Waits until the GPU has drawn everything (measuring: a driver may
     // defer the work otherwise).
     void Finish();
@@ -120,7 +125,8 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     PixelRect _viewport;
     Vec2 _screen;  // the frame's screen size, during Render
     FrameStats _stats;
-    std::vector<std::uint8_t> _readback;
+    std::vector<std::uint8_t> _readback;     // RGBA as GL gives it
+    std::vector<std::uint8_t> _readbackRgb;  // for ReadPixels
 };
 
 }  // namespace bv

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The performance table: every speed and memory figure the game has a goal
+# for, measured side by side in one run on this machine, printed as a
+# Markdown table (figure | goal | measured | met?). About two minutes.
+#
+#   bash bench/perf-table.sh [BUILD_DIR]    (default build/release)
+#
+# Build first: cmake --preset release && cmake --build --preset release -j
+# In-process figures come from the Google Benchmark binary (its allocation
+# counters included); whole-process figures are timed here over repeated runs
+# (median quoted), peak memory from the kernel's accounting of each run.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/release}"
+for program in brevanto brevanto_bench; do
+    if [[ ! -x "$build/$program" ]]; then
+        echo "perf-table: $build/$program is missing; build the release preset first" >&2
+        exit 2
+    fi
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+export PERF_BUILD="$build" PERF_WORK="$work" PERF_ROOT="$root"
+exec python3 - <<'PY'
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+build = os.environ["PERF_BUILD"]
+work = os.environ["PERF_WORK"]
+game = os.path.join(build, "brevanto")
+bench = os.path.join(build, "brevanto_bench")
+root = os.environ["PERF_ROOT"]
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def run_timed(argv, stdout_path=None):
+    """Runs argv once; returns (wall s, cpu s, peak RSS kB, exit status, output)."""
+    out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+    started = time.perf_counter()
+    child = subprocess.Popen(argv, stdout=out, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - started
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if stdout_path:
+        out.close()
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, child.returncode
+
+
+def median_run(argv, runs, warmup=2):
+    for _ in range(warmup):
+        run_timed(argv)
+    walls, rss = [], []
+    for _ in range(runs):
+        wall, _, peak, code = run_timed(argv)
+        if code != 0:
+            raise SystemExit(f"perf-table: {' '.join(argv)} exited {code}")
+        walls.append(wall)
+        rss.append(peak)
+    return statistics.median(walls), statistics.median(rss)
+
+
+# One pinned processor for the single-core goals: the last one we may use.
+cpus = sorted(os.sched_getaffinity(0))
+one_core = ["taskset", "-c", str(cpus[-1])]
+
+# --- in-process benchmarks --------------------------------------------------
+wanted = [
+    "BM_RaiseToSubscribers/10",
+    "BM_EngineFrame/objects:500/tweens:200/routines:0",
+    "BM_EngineFrame/objects:500/tweens:200/routines:50",
+    "BM_GenerateLevel45",
+    "BM_WorldStepLevel45",
+    "BM_PhysicsStep400Sensors/swept:1",
+    "BM_CloseCallReward",
+    "BM_MixTenMillisecondsEightVoices",
+    "BM_UiFrameTenPanels/tap:0",
+    "BM_PanelFrame/shown:2",
+    "BM_StoreSetIntOnFile/real_time",
+]
+pattern = "^(" + "|".join(re.escape(name) for name in wanted) + ")$"
+bench_json = os.path.join(work, "bench.json")
+log("perf-table: benchmarks ...")
+subprocess.run(
+    [bench, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.3",
+     "--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true",
+     f"--benchmark_out={bench_json}", "--benchmark_out_format=json"],
+    check=True, stdout=subprocess.DEVNULL, cwd=work)
+results = {}
+totals = {}  # name: [allocations, iterations] over every repetition
+with open(bench_json) as f:
+    for b in json.load(f)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            results[b["run_name"]] = b
+        elif b.get("run_type") == "iteration":
+            t = totals.setdefault(b["run_name"], [0.0, 0])
+            t[0] += b.get("allocs", 0.0) * b["iterations"]
+            t[1] += b["iterations"]
+missing = [name for name in wanted if name not in results]
+if missing:
+    raise SystemExit(f"perf-table: benchmarks did not run: {missing}")
+
+SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def nanos(name):
+    b = results[name]
+    return b["real_time" if name.endswith("/real_time") else "cpu_time"] * SCALE[b["time_unit"]]
+
+
+def allocs(name):
+    return results[name].get("allocs", float("nan"))
+
+
+def fmt_time(ns):
+    if ns < 1e3:
+        return f"{ns:.0f} ns"
+    if ns < 1e6:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns / 1e6:.1f} ms"
+
+
+def fmt_allocs(a):
+    return f"{a:.3g}" if a == a else "n/a"
+
+
+rows = []
+
+
+def row(figure, goal, measured, met):
+    rows.append((figure, goal, measured, {True: "yes", False: "**no**", None: "—"}[met]))
+
+
+def time_row(figure, name, goal_ns=None):
+    ns = nanos(name)
+    goal = f"≤ {fmt_time(goal_ns)}" if goal_ns else "report"
+    row(figure, goal, fmt_time(ns), ns <= goal_ns if goal_ns else None)
+
+
+def zero_alloc_row(figure, name):
+    a = allocs(name)
+    measured = fmt_allocs(a)
+    if 0 < a < 0.01:
+        # A handful over the whole run: say how many, so a one-time growth
+        # is told apart from an allocation every frame.
+        total, iterations = totals[name]
+        measured += f" ({total:.0f} in {iterations} iterations)"
+    row(figure, "0", measured, a == 0)
+
+
+time_row("Event publish to 10 subscribers", "BM_RaiseToSubscribers/10", 100)
+time_row("Engine frame overhead (500 objects, 200 tweens)",
+         "BM_EngineFrame/objects:500/tweens:200/routines:0", 20e3)
+time_row("Engine frame overhead (500 objects, 200 tweens, 50 routines)",
+         "BM_EngineFrame/objects:500/tweens:200/routines:50", 20e3)
+zero_alloc_row("Allocations per steady engine frame",
+               "BM_EngineFrame/objects:500/tweens:200/routines:50")
+time_row("Level 45 generation", "BM_GenerateLevel45", 50e3)
+zero_alloc_row("Allocations per level 45 generation", "BM_GenerateLevel45")
+time_row("Physics step, level 45 in place, vehicle at top speed", "BM_WorldStepLevel45", 30e3)
+zero_alloc_row("Allocations per physics step after the first second", "BM_WorldStepLevel45")
+time_row("Physics step, 400 sensors (swept)", "BM_PhysicsStep400Sensors/swept:1")
+zero_alloc_row("Allocations per close call (text, sound, 4 coin icons)", "BM_CloseCallReward")
+time_row("Mixing 10 ms of audio, 8 voices", "BM_MixTenMillisecondsEightVoices")
+zero_alloc_row("Allocations per 10 ms mixed", "BM_MixTenMillisecondsEightVoices")
+ui = "BM_UiFrameTenPanels/tap:0"
+row("UI model frame, all panels created", "report",
+    f"{fmt_time(nanos(ui))}, {fmt_allocs(allocs(ui))} allocs", None)
+time_row("Panel frame, all ten shown", "BM_PanelFrame/shown:2")
+zero_alloc_row("Allocations per panel frame, all ten shown", "BM_PanelFrame/shown:2")
+time_row("Store write (SQLite, synchronous=FULL)", "BM_StoreSetIntOnFile/real_time")
+
+# --- whole processes ---------------------------------------------------------
+log("perf-table: cold starts ...")
+data = os.path.join(work, "data")
+os.makedirs(data, exist_ok=True)
+wall, _ = median_run(one_core + [game, "level", "45", "--json", "--data-dir", data], runs=20)
+row("Cold start + level 45: `brevanto level 45 --json` (one core, median of 20)",
+    "≤ 30 ms", f"{wall * 1e3:.1f} ms", wall <= 0.030)
+script = os.path.join(work, "wait0.txt")
+with open(script, "w") as f:
+    f.write("wait 0\n")
+wall, _ = median_run(
+    one_core + [game, "--headless", "--script", script, "--data-dir", data], runs=20)
+row("Cold start to the first menu frame, headless (script `wait 0`, median of 20)",
+    "report", f"{wall * 1e3:.1f} ms", None)
+
+desktop = [n for n in os.listdir(os.path.join(root, "bench")) if re.search("desktop|window", n, re.I)]
+if not desktop:
+    why = "not measured: no desktop benchmark in bench/ (needs the windowed bare-program comparison)"
+    row("Cold start to the main menu, windowed", "≤ 2× bare program", why, None)
+    row("Frame cost bare / full / with bloom, windowed", "full+bloom ≤ 3× bare", why, None)
+    row("Peak RSS playing level 45, windowed", "≤ 1.3× bare program", why, None)
+
+log("perf-table: autoplay ...")
+out = os.path.join(work, "autoplay-40-50.txt")
+wall, _, peak, code = run_timed([game, "autoplay", "--levels", "40-50"], out)
+if code != 0:
+    raise SystemExit(f"perf-table: autoplay 40-50 exited {code}")
+row("RSS in play, headless (peak of autoplay of levels 40–50)", "≤ 25 MB",
+    f"{peak / 1024:.1f} MB", peak <= 25 * 1024)
+
+out = os.path.join(work, "autoplay-1-100.txt")
+wall, cpu, _, code = run_timed(one_core + [game, "autoplay", "--levels", "1-100"], out)
+if code != 0:
+    raise SystemExit(f"perf-table: autoplay 1-100 exited {code}")
+with open(out) as f:
+    summary = re.search(r"cleared (\d+) of (\d+)", f.read())
+cleared = int(summary.group(1)) if summary else -1
+row("Autoplay of levels 1–100, one core (wall)", "≤ 10 s", f"{wall:.2f} s (cpu {cpu:.2f} s)",
+    wall <= 10)
+row("Autoplay of levels 1–100, cleared", "≥ 99", f"{cleared} of 100", cleared >= 99)
+
+# --- the table ---------------------------------------------------------------
+print(f"Measured {time.strftime('%Y-%m-%d')} on {os.uname().machine}, "
+      f"{len(cpus)} processors; single-core figures pinned to processor {cpus[-1]}.")
+print()
+print("| figure | goal | measured | met? |")
+print("| --- | --- | --- | --- |")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+missed = [r[0] for r in rows if r[3] == "**no**"]
+if missed:
+    print()
+    print("Missed: " + "; ".join(missed))
+PY

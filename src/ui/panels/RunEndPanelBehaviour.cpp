@@ -1,0 +1,27 @@
+#include "ui/panels/RunEndPanelBehaviour.h"
+
+#include "core/GameManager.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Text.h"
+
+namespace bv {
+
+void RunEndPanelBehaviour::OnEnableUIPanel() {
+    if (scoreText) {
+        const GameManager* gm = GameManager::Instance.Get();
+        scoreText->text = std::to_string(gm ? gm->GetScore() : 0);
+    }
+}
+
+bool RunEndPanelBehaviour::CanAct() const {
+    const GameManager* gm = GameManager::Instance.Get();
+    return IsRendering() && !(gm && gm->IsResetting());
+}
+
+void RunEndPanelBehaviour::ButtonOpenUrl(const std::string& url) {
+    if (IsRendering()) {
+        Device::OpenUrl(url);
+    }
+}
+
+}  // namespace bv
