@@ -6,6 +6,8 @@
 #include "app/GameHost.h"
 #include "app/HeadlessGame.h"
 #include "app/LevelViewer.h"
+#include "app/WindowGame.h"
+#include "app/WindowProgram.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
 #include "ui/panels/FeedbackController.h"
@@ -40,6 +42,9 @@ int RunProgram(const Options& o) {
         return RunScriptMode(o.scriptPath, config);
     }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
+    if (o.mode == Mode::Window) {
+        return RunWindow(o, BootGameInWindow);
+    }
     std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
     return 1;
 }

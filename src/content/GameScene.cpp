@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/BuiltinShaders.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/FastMobileBloom.h"
 #include "world/CameraFollow.h"
 #include "world/CameraFollowStopper.h"
 #include "world/CoinAnimator.h"
@@ -193,6 +195,9 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.camera = cameraObject->AddComponent<Camera>();
     s.camera->orthographicSize = t.cameraOrthographicSize;
     Camera::SetMain(s.camera);
+    // The glow on bright parts of the course (coins, the vehicle, effects).
+    s.bloom = cameraObject->AddComponent<FastMobileBloom>();
+    s.bloom->fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
     s.cameraParticles = AddEffect(scene, "CameraParticles", &cameraObject->transform());
     s.background = AddPicture(scene, "Background", &cameraObject->transform(), sprites::Background,
                               t.backgroundSortingOrder);

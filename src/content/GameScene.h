@@ -9,6 +9,7 @@ class Camera;
 class CameraFollow;
 class CoinAnimator;
 class Collider2D;
+class FastMobileBloom;
 class GameManager;
 class ParticleSystem;
 class PlayerController;
@@ -22,6 +23,7 @@ class TextAnimator;
 struct GameSceneObjects {
     GameManager* gameManager = nullptr;
     Camera* camera = nullptr;
+    FastMobileBloom* bloom = nullptr;
     SpriteRenderer* background = nullptr;
     SpriteRenderer* background1 = nullptr;
     SpriteRenderer* startingPath = nullptr;

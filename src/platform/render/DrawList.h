@@ -11,6 +11,8 @@
 
 namespace bv {
 
+class ImageEffect;
+
 // How an image fills its rectangle.
 enum class ImageType : unsigned char {
     Simple,  // the sprite stretched over the rectangle
@@ -88,11 +90,15 @@ struct DrawList {
     std::vector<SpriteDraw> sprites;
     std::vector<ParticleQuad> particles;
     std::vector<UiDraw> ui;
+    // The main camera's enabled image effects, in component order: they rework
+    // the world's image before the UI is drawn over it.
+    std::vector<ImageEffect*> effects;
 
     void Clear() {  // keeps the capacity: no allocation in steady frames
         sprites.clear();
         particles.clear();
         ui.clear();
+        effects.clear();
         camera = {};
     }
 };

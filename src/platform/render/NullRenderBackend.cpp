@@ -1,5 +1,6 @@
 #include "platform/render/NullRenderBackend.h"
 
+#include "platform/render/ImageEffect.h"
 #include "platform/scene/GameObject.h"
 
 namespace bv {
@@ -26,6 +27,14 @@ void NullRenderBackend::Render(const DrawList& frame) {
         r.draw = frame.ui[i];
         r.text.assign(frame.ui[i].text);
         r.draw.text = r.text;
+    }
+    if (!frame.effects.empty()) {
+        const RenderTexture world = _effects.BeginFrame(static_cast<int>(frame.screenSize.x),
+                                                        static_cast<int>(frame.screenSize.y));
+        ImageEffect::RunChain(frame.effects, world, _effects.output(), _effects);
+        _effects.EndFrame();
+    } else {
+        _effects.ClearRecords();
     }
 }
 

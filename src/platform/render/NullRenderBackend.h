@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/DrawList.h"
+#include "platform/render/RecordingImageEffects.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SpriteAtlas.h"
 
@@ -16,7 +17,8 @@ class GameObject;
 // The headless backend: draws nothing and keeps a copy of the last frame, so
 // tests (and the scripted player) can ask what is on screen: is the vehicle
 // drawn, in which colour, which texts show. Copies go into reused buffers;
-// after the first frames recording allocates nothing.
+// after the first frames recording allocates nothing. The camera's image
+// effects run every frame on a recorder of image sizes and passes.
 class NullRenderBackend final : public RenderBackend {
   public:
     struct RecordedUi {
@@ -51,6 +53,8 @@ class NullRenderBackend final : public RenderBackend {
     bool IsDrawn(const GameObject& object) const;
     // The atlas name of a region, "" for a plain quad.
     std::string_view SpriteName(int region) const;
+    // What the last frame's image effects borrowed and drew.
+    const RecordingImageEffects& imageEffects() const { return _effects; }
 
   private:
     const SpriteAtlas* _atlas = nullptr;
@@ -62,6 +66,7 @@ class NullRenderBackend final : public RenderBackend {
     std::vector<ParticleQuad> _particles;
     std::vector<RecordedUi> _ui;  // only the first _uiCount are this frame's
     std::size_t _uiCount = 0;
+    RecordingImageEffects _effects;
 };
 
 }  // namespace bv

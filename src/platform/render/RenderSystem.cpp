@@ -4,6 +4,7 @@
 
 #include "platform/render/Affine2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -31,6 +32,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderBackend& backend, const SpriteL
     _list.sprites.reserve(512);
     _list.particles.reserve(2048);
     _list.ui.reserve(512);
+    _list.effects.reserve(4);
     _backend.SetAtlas(_sprites.atlas());
     _engine.AddSystem(this);
     Live().push_back(this);
@@ -68,6 +70,12 @@ void RenderSystem::RenderFrame() {
         _list.camera.pixelsPerUnit = camera->pixelsPerUnit();
         _list.camera.worldBounds = camera->ViewBounds();
         EmitWorld(camera);
+        for (const auto& component : camera->gameObject().components()) {
+            auto* effect = dynamic_cast<ImageEffect*>(component.get());
+            if (effect && effect->isActiveAndEnabled()) {
+                _list.effects.push_back(effect);
+            }
+        }
     }
     for (RenderLayer* layer : _layers) {
         layer->EmitDraws(_list, _sprites);

@@ -18,7 +18,9 @@ class ParticleSystem;
 //   2. every visible SpriteRenderer and every particle system with live
 //      particles that overlaps the view, back to front by sortingOrder (equal
 //      orders in creation order);
-//   3. the layers (the UI) in the order they were added.
+//   3. the main camera's enabled image effects (run by the backend on the
+//      world's image, before the layers);
+//   4. the layers (the UI) in the order they were added.
 // The buffers are reused, so a steady frame allocates nothing.
 // Create it after the Engine and destroy it before.
 class RenderSystem final : public EngineSystem {

@@ -24,16 +24,7 @@ Vec2 TextMetrics::Measure(std::string_view s, float fontSize) const {
     float widest = 0, line = 0;
     int lines = 1;
     for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t len = utf8::SequenceLength(lead);
-        char32_t cp = lead;
-        if (len > 1 && i + len <= s.size()) {
-            cp = lead & (0x7F >> len);
-            for (std::size_t k = 1; k < len; ++k) {
-                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-            }
-        }
-        i += len;
+        const char32_t cp = utf8::DecodeNext(s, i);
         if (cp == '\n') {
             widest = std::max(widest, line);
             line = 0;

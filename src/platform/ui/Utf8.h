@@ -23,6 +23,23 @@ inline std::size_t SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// The code point that starts at byte `i`, moving `i` past it. A sequence cut
+// short by the end of the text yields its lead byte, so broken text still
+// advances.
+inline char32_t DecodeNext(std::string_view s, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t len = SequenceLength(lead);
+    char32_t cp = lead;
+    if (len > 1 && i + len <= s.size()) {
+        cp = lead & (0x7F >> len);
+        for (std::size_t k = 1; k < len; ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+    }
+    i += len;
+    return cp;
+}
+
 // Number of code points.
 inline std::size_t Count(std::string_view s) {
     std::size_t n = 0;

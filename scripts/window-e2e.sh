@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Plays the real window under a virtual X server and drives it the way a
+# person does, with the mouse and the keyboard (xdotool), for end-to-end checks.
+#
+#   scripts/window-e2e.sh BREVANTO OUT_DIR STEP...
+#
+# Steps, run in order (positions are in the game's 1080 x 1920 reference
+# pixels; the window is 540 x 960, so they are halved):
+#   wait-log TEXT    wait (at most 15 s) until a log line contains TEXT
+#   click X Y        left click at the reference point (X, Y)
+#   key NAME         press a key in the window (Escape, space, 0, F11, ...)
+#   focus-away       give the keyboard focus to another window
+#   focus-back       give it back to the game
+#   sleep S          let S seconds pass
+#   shot NAME        write the window's picture to OUT_DIR/NAME.png
+#   pixel NAME X Y   print "pixel NAME X Y R G B" for window point (X, Y) of NAME.png
+# The game's log goes to OUT_DIR/log.txt. At the end the game is asked to quit
+# (SIGTERM, which SDL turns into a quit event); the script exits with the
+# game's exit status, or 3 when a step fails.
+set -uo pipefail
+
+bin=$1
+out=$2
+shift 2
+mkdir -p "$out"
+scale_num=1
+scale_den=2
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "window-e2e: $tool is missing" >&2; exit 4; }
+done
+
+cleanup() {
+  [ -n "${game:-}" ] && kill -0 "$game" 2>/dev/null && kill -KILL "$game" 2>/dev/null
+  [ -n "${other:-}" ] && kill "$other" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window-e2e: $*" >&2
+  exit 3
+}
+
+# A display number nobody uses: Xvfb picks it and writes it to fd 3.
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$out/display" ] && break
+  sleep 0.1
+done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$out/display")"
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size 540x960 --data-dir "$out/data" \
+  >"$out/log.txt" 2>"$out/stderr.txt" &
+game=$!
+
+wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Brevanto$' 2>/dev/null | head -n1)
+[ -n "$wid" ] || fail "the window never appeared"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+while [ $# -gt 0 ]; do
+  step=$1
+  shift
+  case "$step" in
+    wait-log)
+      text=$1
+      shift
+      found=0
+      for _ in $(seq 150); do
+        if grep -qF -- "$text" "$out/log.txt"; then found=1; break; fi
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+      done
+      [ $found -eq 1 ] || fail "no log line with '$text'"
+      ;;
+    click)
+      x=$(( $1 * scale_num / scale_den ))
+      y=$(( $2 * scale_num / scale_den ))
+      shift 2
+      xdotool mousemove --window "$wid" "$x" "$y" click 1 || fail "click at $x $y"
+      ;;
+    key)
+      xdotool key --window "$wid" "$1" || fail "key $1"
+      shift
+      ;;
+    focus-away)
+      if [ -z "${other:-}" ]; then
+        display -geometry 64x64+700+0 -title brevanto-e2e-other xc:gray >/dev/null 2>&1 &
+        other=$!
+      fi
+      owid=$(timeout 10 xdotool search --sync --onlyvisible --name '^brevanto-e2e-other$' | head -n1)
+      [ -n "$owid" ] || fail "no other window to focus"
+      xdotool windowfocus --sync "$owid" || fail "focus away"
+      ;;
+    focus-back)
+      xdotool windowfocus --sync "$wid" || fail "focus back"
+      ;;
+    sleep)
+      sleep "$1"
+      shift
+      ;;
+    shot)
+      import -window "$wid" "$out/$1.png" 2>/dev/null || fail "screenshot $1"
+      shift
+      ;;
+    pixel)
+      rgb=$(convert "$out/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:) ||
+        fail "pixel of $1"
+      echo "pixel $1 $2 $3 $rgb"
+      shift 3
+      ;;
+    *)
+      fail "unknown step '$step'"
+      ;;
+  esac
+  kill -0 "$game" 2>/dev/null || fail "the game ended during '$step'"
+done
+
+kill -TERM "$game"
+wait "$game"
+status=$?
+game=
+exit $status

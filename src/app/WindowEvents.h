@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/Math.h"
+#include "platform/render/PixelRect.h"
+
+union SDL_Event;
+
+namespace bv {
+
+class ControllerRumble;
+class GameWindow;
+class Input;
+
+// Turns SDL's events into the game's input for the next frame:
+//   - a left click or a finger touching down is a tap, at the point on the
+//     game's screen (clicks on the letterbox bars are dropped). SDL is told
+//     not to make mouse events from touches or touches from mouse events,
+//     and any that still arrive marked as synthesized are skipped, so one
+//     press is one tap;
+//   - Escape and the Android back key (AC_BACK) are the back key; Space and 0
+//     (either row) the developer keys; held keys do not repeat;
+//   - F11 toggles fullscreen.
+// Focus loss and quitting are reported to the caller, which decides what they
+// mean for the game.
+class WindowEvents {
+  public:
+    struct Result {
+        bool quit = false;
+        bool focusLost = false;
+    };
+
+    // Sets SDL's touch/mouse hints; make it before the window's first events.
+    WindowEvents(GameWindow& window, Input& input, ControllerRumble* rumble = nullptr);
+
+    // Drains every pending event. `viewport` and `screenSize` place taps.
+    Result Pump(const PixelRect& viewport, Vec2 screenSize);
+
+  private:
+    void Handle(const SDL_Event& e, const PixelRect& viewport, Vec2 screenSize, Result& result);
+    void TapAt(Vec2 windowPoint, const PixelRect& viewport, Vec2 screenSize);
+
+    GameWindow& _window;
+    Input& _input;
+    ControllerRumble* _rumble;
+};
+
+}  // namespace bv

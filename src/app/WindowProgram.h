@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+
+#include "app/CommandLine.h"
+#include "platform/Function.h"
+
+namespace bv {
+
+class GameHost;
+
+// What a scene setup gets to start the game in the window, and the hooks the
+// window offers it. Valid until RunWindow returns.
+struct WindowContext {
+    // The engine with every service, on the GL renderer and SDL sound.
+    GameHost& host;
+    const Options& options;
+
+    // Runs when the window loses focus (another window in front, minimised,
+    // the player switched away). A run must pause then exactly as the back key
+    // does; the window does not press the back key itself because the same key
+    // means "resume" on the pause panel and "restart" after a crash, so only
+    // the game knows whether a press is right (see PauseRunOnFocusLoss).
+    Function<void()> onFocusLost;
+
+    // Ends the program once the current frame is done, with this exit status
+    // (Device::Quit from the game does the same with status 0).
+    void Quit(int status = 0) {
+        quitRequested = true;
+        exitStatus = status;
+    }
+    bool quitRequested = false;
+    int exitStatus = 0;
+};
+
+// Starts what the window shows: registers scenes and loads the first.
+using SceneSetup = std::function<void(WindowContext&)>;
+
+// The desktop program: an SDL window with the GL renderer, SDL input and
+// sound, the device services of a desktop (SDL's clipboard, xdg-open for
+// addresses, a game controller's rumble for vibration), running the engine's frames at the real
+// frame time (capped at the game's target rate unless options.noFrameCap) until the window closes,
+// options.frames frames have run, or options.screenshotAfter seconds have
+// passed (the frame is then written as a PNG). Returns the exit status.
+int RunWindow(const Options& options, const SceneSetup& setup);
+
+}  // namespace bv

@@ -1,0 +1,626 @@
+#include "platform/render/gl/GlRenderBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/device/Log.h"
+#include "platform/render/BuiltinShaders.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/render/gl/GlShaderSources.h"
+#include "platform/ui/FontAtlas.h"
+#include "platform/ui/Utf8.h"
+
+namespace bv {
+namespace {
+
+constexpr const char* kQuadAttributes[] = {"aPosition"};
+constexpr int kGap = 4;        // rows between the stacked images, against filter bleed
+constexpr int kWhiteSize = 8;  // the plain-colour block
+
+int PowerOfTwoAtLeast(int v) {
+    int p = 1;
+    while (p < v) {
+        p *= 2;
+    }
+    return p;
+}
+
+Vec2 Normalised(Vec2 v, Vec2 fallback) {
+    const float len = v.Length();
+    return len > 1e-6f ? v * (1.0f / len) : fallback;
+}
+
+// The UI's scale for pixel-sized details (a sliced sprite's border): the
+// canvas "expand" factor for the reference 1080 x 1920.
+float UiScale(Vec2 screen) {
+    return std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+}
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(const FontAtlas& font) : _font(font) {}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(GlApi::Loader loader,
+                                                         const FontAtlas& font,
+                                                         std::string& error) {
+    auto backend = std::unique_ptr<GlRenderBackend>(new GlRenderBackend(font));
+    if (!backend->Init(loader, error)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+bool GlRenderBackend::Init(GlApi::Loader loader, std::string& error) {
+    if (!loader) {
+        error = "no GL loader";
+        return false;
+    }
+    if (!_gl.Load(loader, error)) {
+        return false;
+    }
+    _batch = std::make_unique<GlSpriteBatch>(_gl);
+    if (!_batch->Init(error) || !BuildPrograms(error)) {
+        return false;
+    }
+    _pool = std::make_unique<GlRenderTargetPool>(_gl);
+
+    // The image passes' quad: two triangles over clip space.
+    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    if (_gl.hasVertexArrays) {
+        _gl.GenVertexArrays(1, &_quadArray);
+        _gl.BindVertexArray(_quadArray);
+    }
+    _gl.GenBuffers(1, &_quadBuffer);
+    _gl.BindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+    _gl.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    _gl.EnableVertexAttribArray(0);
+    _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    _gl.Disable(GL_DEPTH_TEST);
+    _gl.Disable(GL_CULL_FACE);
+    _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    _atlasDirty = true;  // uploaded with the first frame, once the atlas is known
+    if (_gl.GetError() != GL_NO_ERROR) {
+        error = "GL reported an error while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderBackend::BuildPrograms(std::string& error) {
+    const std::string_view bloom[4] = {glsl::BloomThresholdFragment, glsl::BloomDownFragment,
+                                       glsl::BloomUpFragment, glsl::BloomCombineFragment};
+    if (!_copy.Build(_gl, "copy", glsl::FullScreenVertex, glsl::CopyFragment, kQuadAttributes,
+                     error)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!_bloom[i].Build(_gl, "bloom", glsl::FullScreenVertex, bloom[i], kQuadAttributes,
+                             error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    _pool.reset();
+    if (_texture) {
+        _gl.DeleteTextures(1, &_texture);
+    }
+    if (_quadBuffer) {
+        _gl.DeleteBuffers(1, &_quadBuffer);
+    }
+    if (_quadArray) {
+        _gl.DeleteVertexArrays(1, &_quadArray);
+    }
+}
+
+void GlRenderBackend::SetOutput(int drawableWidth, int drawableHeight, PixelRect viewport) {
+    _drawableWidth = std::max(0, drawableWidth);
+    _drawableHeight = std::max(0, drawableHeight);
+    _viewport = viewport;
+}
+
+void GlRenderBackend::SetAtlas(const SpriteAtlas& atlas) {
+    _atlas = &atlas;
+    _atlasDirty = true;
+}
+
+// One texture, top to bottom: the sprite atlas, the glyphs, the white block,
+// each cut to the rows it uses so that the whole fits a 1024 x 1024 image.
+// Colours are premultiplied here, once, so that filtering never darkens the
+// edges of a sprite with the black of its transparent neighbours. The mipmaps
+// are made here too: a box filter of premultiplied colour is exact, and the
+// driver's own mipmap generation (a draw per level on a software GL) costs a
+// hundred times more at start-up.
+void GlRenderBackend::UploadTexture() {
+    const int atlasW = _atlas ? _atlas->width : 0;
+    int atlasRows = 0;
+    if (_atlas) {
+        for (const SpriteRegion& r : _atlas->regions) {
+            atlasRows = std::max(atlasRows, r.y + r.height);
+        }
+        atlasRows = std::min(atlasRows, _atlas->height);
+    }
+    const int width = PowerOfTwoAtLeast(std::max({atlasW, _font.width(), kWhiteSize}));
+    _glyphTop = atlasRows > 0 ? atlasRows + kGap : 0;
+    const int glyphRows = _font.usedHeight();
+    const int whiteTop = _glyphTop + glyphRows + kGap;
+    // Power-of-two sides: ES 2.0 makes mipmaps only for those.
+    const int height = PowerOfTwoAtLeast(whiteTop + kWhiteSize);
+
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int y = 0; y < atlasRows; ++y) {
+        for (int x = 0; x < atlasW; ++x) {
+            const std::uint8_t* s = &_atlas->pixels[(static_cast<std::size_t>(y) * atlasW + x) * 4];
+            std::uint8_t* d = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            const unsigned a = s[3];
+            d[0] = static_cast<std::uint8_t>((s[0] * a + 127) / 255);
+            d[1] = static_cast<std::uint8_t>((s[1] * a + 127) / 255);
+            d[2] = static_cast<std::uint8_t>((s[2] * a + 127) / 255);
+            d[3] = s[3];
+        }
+    }
+    for (int y = 0; y < glyphRows; ++y) {
+        for (int x = 0; x < _font.width(); ++x) {
+            const std::uint8_t c =
+                _font.coverage()[static_cast<std::size_t>(y) * _font.width() + x];
+            std::memset(&pixels[(static_cast<std::size_t>(_glyphTop + y) * width + x) * 4], c, 4);
+        }
+    }
+    for (int y = 0; y < kWhiteSize; ++y) {
+        std::memset(&pixels[static_cast<std::size_t>(whiteTop + y) * width * 4], 255,
+                    kWhiteSize * 4);
+    }
+
+    if (!_texture) {
+        _gl.GenTextures(1, &_texture);
+    }
+    _gl.ActiveTexture(GL_TEXTURE0);
+    _gl.BindTexture(GL_TEXTURE_2D, _texture);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Every level down to 1 x 1: a texture missing one samples as black.
+    std::vector<std::uint8_t> next;
+    int w = width, h = height;
+    for (int level = 0;; ++level) {
+        _gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       pixels.data());
+        if (w == 1 && h == 1) {
+            break;
+        }
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * nh * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<unsigned>(
+                            pixels[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                    };
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>(
+                            (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        pixels.swap(next);
+        w = nw;
+        h = nh;
+    }
+
+    _textureWidth = width;
+    _textureHeight = height;
+    _atlasScaleX = atlasW > 0 ? static_cast<float>(atlasW) / width : 1.0f;
+    _atlasScaleY =
+        _atlas && _atlas->height > 0 ? static_cast<float>(_atlas->height) / height : 1.0f;
+    // The middle of the block, away from its filtered edges.
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    _whiteUv = {2.0f / fw, (whiteTop + 2.0f) / fh, (kWhiteSize - 2.0f) / fw,
+                (whiteTop + kWhiteSize - 2.0f) / fh};
+    _atlasDirty = false;
+}
+
+Rect GlRenderBackend::SpriteUv(const Rect& uv) const {
+    return {uv.xMin * _atlasScaleX, uv.yMin * _atlasScaleY, uv.xMax * _atlasScaleX,
+            uv.yMax * _atlasScaleY};
+}
+
+Rect GlRenderBackend::SpriteUv(int region) const {
+    if (!_atlas || region < 0 || static_cast<std::size_t>(region) >= _atlas->regions.size()) {
+        return _whiteUv;
+    }
+    return SpriteUv(_atlas->regions[static_cast<std::size_t>(region)].uv);
+}
+
+void GlRenderBackend::BindScreenViewport() {
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL counts rows from the bottom.
+    _gl.Viewport(_viewport.x, _drawableHeight - _viewport.y - _viewport.height, _viewport.width,
+                 _viewport.height);
+}
+
+void GlRenderBackend::Render(const DrawList& frame) {
+    _stats = {};
+    if (_atlasDirty) {
+        UploadTexture();
+    }
+    _batch->ResetCounters();
+    if (_viewport.width < 1 || _viewport.height < 1 || _drawableWidth < 1 || _drawableHeight < 1) {
+        _stats.skipped = true;
+        return;
+    }
+    _screen = frame.screenSize;
+
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl.Disable(GL_SCISSOR_TEST);
+    _gl.Viewport(0, 0, _drawableWidth, _drawableHeight);
+    _gl.ClearColor(0, 0, 0, 1);
+    _gl.Clear(GL_COLOR_BUFFER_BIT);
+
+    const bool effects = frame.camera.present && !frame.effects.empty();
+    RenderTexture world;
+    if (effects) {
+        world = _pool->Acquire(_viewport.width, _viewport.height, RenderTextureFormat::ARGB32);
+    }
+    const GlRenderTargetPool::Target* worldTarget = _pool->Find(world);
+    if (worldTarget) {
+        _gl.BindFramebuffer(GL_FRAMEBUFFER, worldTarget->framebuffer);
+        _gl.Viewport(0, 0, world.width, world.height);
+    } else {
+        BindScreenViewport();
+        _gl.Enable(GL_SCISSOR_TEST);
+        _gl.Scissor(_viewport.x, _drawableHeight - _viewport.y - _viewport.height, _viewport.width,
+                    _viewport.height);
+    }
+    const Color bg = frame.clearColor;
+    _gl.ClearColor(bg.r, bg.g, bg.b, 1);
+    _gl.Clear(GL_COLOR_BUFFER_BIT);
+    _gl.Disable(GL_SCISSOR_TEST);
+
+    DrawWorld(frame);
+
+    if (worldTarget) {
+        const RenderTexture output{RenderTexture::kOutput, 0, _viewport.width, _viewport.height,
+                                   RenderTextureFormat::ARGB32};
+        ImageEffect::RunChain(frame.effects, world, output, *this);
+        _pool->Release(world);
+    }
+
+    BindScreenViewport();
+    DrawUi(frame);
+
+    _stats.drawCalls = _batch->drawCalls();
+    _stats.quads = _batch->quadCount();
+    _stats.leakedImages = _pool->EndFrame();
+    if (_stats.leakedImages > 0) {
+        Log::Error("An image effect did not give back " + std::to_string(_stats.leakedImages) +
+                   " temporary image(s)");
+    }
+}
+
+void GlRenderBackend::DrawWorld(const DrawList& frame) {
+    if (!frame.camera.present || frame.sprites.empty()) {
+        return;
+    }
+    const CameraView& cam = frame.camera;
+    const float ppu = cam.pixelsPerUnit;
+    const Vec2 half = _screen * 0.5f;
+    auto toScreen = [&](Vec2 w) {
+        return Vec2{half.x + (w.x - cam.center.x) * ppu, half.y - (w.y - cam.center.y) * ppu};
+    };
+    // A quad of `size` turned `degrees` counter-clockwise about `center` (world).
+    auto quad = [&](Vec2 center, Vec2 size, float degrees, Vec2(&out)[4]) {
+        const float rad = degrees * 3.14159265f / 180.0f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const Vec2 local[4] = {{-size.x / 2, size.y / 2},
+                               {size.x / 2, size.y / 2},
+                               {size.x / 2, -size.y / 2},
+                               {-size.x / 2, -size.y / 2}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = local[i];
+            out[i] = toScreen({center.x + p.x * c - p.y * s, center.y + p.x * s + p.y * c});
+        }
+    };
+
+    _batch->Begin(_texture, _screen);
+    Vec2 corners[4];
+    for (const SpriteDraw& d : frame.sprites) {
+        const Rect uv = SpriteUv(d.sprite);
+        if (!d.isParticles) {
+            quad(d.center, d.size, d.rotation, corners);
+            _batch->Quad(corners, uv, d.color);
+            continue;
+        }
+        const int end = std::min<int>(d.firstParticle + d.particleCount,
+                                      static_cast<int>(frame.particles.size()));
+        for (int i = std::max(0, d.firstParticle); i < end; ++i) {
+            const ParticleQuad& p = frame.particles[static_cast<std::size_t>(i)];
+            quad(p.center, {p.size, p.size}, p.rotation, corners);
+            _batch->Quad(corners, uv, p.color);
+        }
+    }
+    _batch->End();
+}
+
+void GlRenderBackend::DrawUi(const DrawList& frame) {
+    if (frame.ui.empty()) {
+        return;
+    }
+    _batch->Begin(_texture, _screen);
+    for (const UiDraw& d : frame.ui) {
+        if (d.kind == UiDraw::Kind::Text) {
+            AddText(d);
+        } else if (d.imageType == ImageType::Sliced && _atlas && d.sprite >= 0 &&
+                   static_cast<std::size_t>(d.sprite) < _atlas->regions.size() &&
+                   _atlas->regions[static_cast<std::size_t>(d.sprite)].border > 0) {
+            AddSliced(d);
+        } else {
+            _batch->Quad(d.corners, d.sprite >= 0 ? SpriteUv(d.uv) : _whiteUv, d.color);
+        }
+    }
+    _batch->End();
+}
+
+// Nine quads: the corners keep the sprite's border at its pixel size (scaled
+// with the UI), the edges stretch one way, the middle both.
+void GlRenderBackend::AddSliced(const UiDraw& d) {
+    const SpriteRegion& r = _atlas->regions[static_cast<std::size_t>(d.sprite)];
+    const Vec2 origin = d.corners[0];
+    const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+    const float w = ex.Length(), h = ey.Length();
+    const Vec2 ux = Normalised(ex, {1, 0}), uy = Normalised(ey, {0, 1});
+    const float border = static_cast<float>(r.border) * UiScale(_screen);
+    const float bx = std::min(border, w / 2), by = std::min(border, h / 2);
+    const float xs[4] = {0, bx, w - bx, w};
+    const float ys[4] = {0, by, h - by, h};
+    // The region's uv with its border, in the atlas' 0..1.
+    const Rect uv = SpriteUv(r.uv);
+    const float ubx = (bx / std::max(border, 1e-6f)) * r.border * _atlasScaleX / _atlas->width;
+    const float uby = (by / std::max(border, 1e-6f)) * r.border * _atlasScaleY / _atlas->height;
+    const float us[4] = {uv.xMin, uv.xMin + ubx, uv.xMax - ubx, uv.xMax};
+    const float vs[4] = {uv.yMin, uv.yMin + uby, uv.yMax - uby, uv.yMax};
+    Vec2 c[4];
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) {
+                continue;
+            }
+            c[0] = origin + ux * xs[i] + uy * ys[j];
+            c[1] = origin + ux * xs[i + 1] + uy * ys[j];
+            c[2] = origin + ux * xs[i + 1] + uy * ys[j + 1];
+            c[3] = origin + ux * xs[i] + uy * ys[j + 1];
+            _batch->Quad(c, {us[i], vs[j], us[i + 1], vs[j + 1]}, d.color);
+        }
+    }
+}
+
+// Lines split at '\n', each aligned in the rectangle, which may be turned or
+// scaled: the text is laid out along its top edge and down its left edge.
+void GlRenderBackend::AddText(const UiDraw& d) {
+    const float size = d.fontSize;
+    if (size <= 0 || d.text.empty()) {
+        return;
+    }
+    const float scale = size / _font.bakeSize();
+    const Vec2 origin = d.corners[0];
+    const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+    const float w = ex.Length(), h = ey.Length();
+    const Vec2 ux = Normalised(ex, {1, 0}), uy = Normalised(ey, {0, 1});
+    // Upright text starts on whole pixels, which keeps small text crisp.
+    const bool upright = std::fabs(ux.x - 1) < 1e-4f && std::fabs(uy.y - 1) < 1e-4f;
+
+    int lines = 1;
+    for (char c : d.text) {
+        lines += c == '\n';
+    }
+    const float lineHeight = _font.LineHeight(size);
+    const float block = lineHeight * static_cast<float>(lines);
+    const int anchor = static_cast<int>(d.alignment);
+    const int column = anchor % 3, row = anchor / 3;  // left/centre/right, upper/middle/lower
+    const float top = row == 0 ? 0 : (row == 1 ? (h - block) / 2 : h - block);
+
+    const float invW = 1.0f / static_cast<float>(_textureWidth);
+    const float invH = 1.0f / static_cast<float>(_textureHeight);
+    std::size_t start = 0;
+    for (int line = 0; line < lines; ++line) {
+        std::size_t end = d.text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = d.text.size();
+        }
+        const std::string_view text = d.text.substr(start, end - start);
+        float width = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            width += _font.Advance(utf8::DecodeNext(text, i), size);
+        }
+        float pen = column == 0 ? 0 : (column == 1 ? (w - width) / 2 : w - width);
+        float baseline = top + lineHeight * static_cast<float>(line) + _font.Ascent(size);
+        if (upright) {
+            pen = std::round(origin.x + pen) - origin.x;
+            baseline = std::round(origin.y + baseline) - origin.y;
+        }
+        for (std::size_t i = 0; i < text.size();) {
+            const FontAtlas::Glyph& g = _font.Find(utf8::DecodeNext(text, i));
+            if (g.width > 0 && g.height > 0) {
+                const float x0 = pen + g.left * scale, x1 = pen + g.right * scale;
+                const float y0 = baseline + g.top * scale, y1 = baseline + g.bottom * scale;
+                const Vec2 c[4] = {origin + ux * x0 + uy * y0, origin + ux * x1 + uy * y0,
+                                   origin + ux * x1 + uy * y1, origin + ux * x0 + uy * y1};
+                const Rect uv{static_cast<float>(g.x) * invW,
+                              static_cast<float>(_glyphTop + g.y) * invH,
+                              static_cast<float>(g.x + g.width) * invW,
+                              static_cast<float>(_glyphTop + g.y + g.height) * invH};
+                _batch->Quad(c, uv, d.color);
+            }
+            pen += g.advance * scale;
+        }
+        start = end + 1;
+    }
+}
+
+// --- image effects ---------------------------------------------------------
+
+RenderTexture GlRenderBackend::GetTemporary(int width, int height, RenderTextureFormat format) {
+    return _pool->Acquire(width, height, format);
+}
+
+void GlRenderBackend::ReleaseTemporary(RenderTexture texture) {
+    _pool->Release(texture);
+}
+
+void GlRenderBackend::DiscardContents(RenderTexture texture) {
+    if (GlRenderTargetPool::Target* t = _pool->Find(texture)) {
+        t->contentsDiscarded = true;
+    }
+}
+
+GlProgram* GlRenderBackend::PassProgram(const Material* material, int pass) {
+    if (!material) {
+        return &_copy;
+    }
+    if (material->shaderName() == shaders::FastBloom && pass >= 0 && pass < 4) {
+        return &_bloom[static_cast<std::size_t>(pass)];
+    }
+    if (!_reportedShader) {
+        _reportedShader = true;
+        Log::Error("No shader pass " + std::to_string(pass) + " in \"" + material->shaderName() +
+                   "\"; the image is copied instead");
+    }
+    return &_copy;
+}
+
+void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
+                           const Material* material, int pass) {
+    const GlRenderTargetPool::Target* src = _pool->Find(source);
+    if (!src) {
+        return;
+    }
+    if (destination.IsOutput()) {
+        BindScreenViewport();
+    } else {
+        GlRenderTargetPool::Target* dst = _pool->Find(destination);
+        if (!dst || dst == src) {
+            return;
+        }
+        _gl.BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer);
+        _gl.Viewport(0, 0, dst->width, dst->height);
+        if (dst->contentsDiscarded && _gl.hasInvalidate) {
+            const GLenum attachment = GL_COLOR_ATTACHMENT0;
+            _gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+        }
+        dst->contentsDiscarded = false;
+    }
+
+    GlProgram& program = *PassProgram(material, pass);
+    program.Use();
+    _gl.ActiveTexture(GL_TEXTURE0);
+    _gl.BindTexture(GL_TEXTURE_2D, src->texture);
+    _gl.Uniform1i(program.Uniform("_MainTex"), 0);
+    _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / src->width, 1.0f / src->height,
+                  static_cast<float>(src->width), static_cast<float>(src->height));
+    int unit = 1;
+    if (material && &program != &_copy) {
+        for (int i = 0; i < material->propertyCount(); ++i) {
+            const Material::Property& p = material->property(i);
+            const GLint location = program.Uniform(p.name.data());
+            if (location < 0) {
+                continue;
+            }
+            if (p.kind == Material::Kind::Float) {
+                _gl.Uniform1f(location, p.vector.x);
+            } else if (p.kind == Material::Kind::Vector) {
+                _gl.Uniform4f(location, p.vector.x, p.vector.y, p.vector.z, p.vector.w);
+            } else if (unit < 8) {
+                // A stale image samples as black rather than as someone else's pixels.
+                const GlRenderTargetPool::Target* t = _pool->Find(p.texture);
+                _gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+                _gl.BindTexture(GL_TEXTURE_2D, t ? t->texture : 0);
+                _gl.Uniform1i(location, unit);
+                ++unit;
+            }
+        }
+    }
+
+    _gl.Disable(GL_BLEND);
+    if (_quadArray) {
+        _gl.BindVertexArray(_quadArray);
+    } else {
+        _gl.BindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
+        _gl.DisableVertexAttribArray(1);
+        _gl.DisableVertexAttribArray(2);
+        _gl.EnableVertexAttribArray(0);
+        _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    _gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    for (int u = unit - 1; u >= 1; --u) {
+        _gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        _gl.BindTexture(GL_TEXTURE_2D, 0);
+    }
+    _gl.ActiveTexture(GL_TEXTURE0);
+    ++_stats.passes;
+}
+
+// --- read back ---------------------------------------------------------------
+
+bool GlRenderBackend::ReadPixels(int x, int y, int width, int height, std::span<std::uint8_t> rgb) {
+    const bool unscaled = static_cast<int>(_screen.x) == _viewport.width &&
+                          static_cast<int>(_screen.y) == _viewport.height;
+    if (!unscaled || width < 1 || height < 1 || x < 0 || y < 0 || x + width > _viewport.width ||
+        y + height > _viewport.height ||
+        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+        return false;
+    }
+    std::vector<std::uint8_t>& rows = _readbackRgb;
+    int w = 0, h = 0;
+    if (!ReadDrawable({_viewport.x + x, _viewport.y + y, width, height}, rows, w, h) ||
+        w != width || h != height) {
+        return false;
+    }
+    std::copy(rows.begin(), rows.end(), rgb.begin());
+    return true;
+}
+
+bool GlRenderBackend::ReadDrawable(PixelRect area, std::vector<std::uint8_t>& rgb, int& width,
+                                   int& height) {
+    const int x0 = std::clamp(area.x, 0, _drawableWidth);
+    const int y0 = std::clamp(area.y, 0, _drawableHeight);
+    const int x1 = std::clamp(area.x + area.width, 0, _drawableWidth);
+    const int y1 = std::clamp(area.y + area.height, 0, _drawableHeight);
+    width = x1 - x0;
+    height = y1 - y0;
+    if (width < 1 || height < 1) {
+        return false;
+    }
+    _readback.resize(static_cast<std::size_t>(width) * height * 4);
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl.ReadPixels(x0, _drawableHeight - y1, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                   _readback.data());
+    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    // GL's rows run bottom-up.
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = &_readback[static_cast<std::size_t>(height - 1 - y) * width * 4];
+        std::uint8_t* d = &rgb[static_cast<std::size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x) {
+            d[x * 3 + 0] = s[x * 4 + 0];
+            d[x * 3 + 1] = s[x * 4 + 1];
+            d[x * 3 + 2] = s[x * 4 + 2];
+        }
+    }
+    return true;
+}
+
+void GlRenderBackend::Finish() {
+    _gl.Finish();
+}
+
+}  // namespace bv

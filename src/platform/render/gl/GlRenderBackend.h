@@ -1,0 +1,132 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/ImageEffectContext.h"
+#include "platform/render/PixelRect.h"
+#include "platform/render/Rect.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlRenderTargetPool.h"
+#include "platform/render/gl/GlSpriteBatch.h"
+
+namespace bv {
+
+class FontAtlas;
+struct UiDraw;
+
+// The GPU backend: OpenGL ES 2.0-level GL on whatever context the window made
+// (GL ES 2/3, desktop GL 2.1 or a 3.2+ core profile).
+//
+// A frame, in order:
+//   1. the whole drawable is cleared black (the bars around a letterboxed
+//      game), then the game's viewport to the camera's background;
+//   2. the world (sprites and particles, back to front) as one sprite batch,
+//      into the viewport, or into a pooled off-screen image when the camera
+//      has image effects, which then run (ImageEffect::RunChain) and leave
+//      their result in the viewport;
+//   3. the UI (images and text) as a second batch on top.
+// Every sprite, glyph and plain quad samples one texture: the sprite atlas,
+// the font's glyphs and a white block, stacked into one image. All buffers are
+// made once; a steady frame allocates nothing and creates no GL object.
+class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
+  public:
+    struct FrameStats {
+        int drawCalls = 0;  // batch draws; image passes not counted
+        int quads = 0;
+        int passes = 0;        // image-effect draws
+        int leakedImages = 0;  // temporaries an effect did not give back
+        bool skipped = false;  // nothing to draw into (a minimised window)
+    };
+
+    // Needs the window's context current (and current whenever the backend is
+    // used or destroyed). The font must outlive the backend. Null with
+    // `error` set when GL is unusable.
+    static std::unique_ptr<GlRenderBackend> Create(GlApi::Loader loader, const FontAtlas& font,
+                                                   std::string& error);
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    // The drawable's size and where in it the game's screen goes. The frame's
+    // screen pixels (DrawList::screenSize) are stretched over `viewport`.
+    void SetOutput(int drawableWidth, int drawableHeight, PixelRect viewport);
+    PixelRect viewport() const { return _viewport; }
+
+    void SetAtlas(const SpriteAtlas& atlas) override;
+    void Render(const DrawList& frame) override;
+
+    // The rendered pixels of `area` of the drawable (clipped to it) as RGB rows
+    // from the top, 3 bytes a pixel; call after Render and before the buffers
+    // are swapped. False when the area is empty.
+    bool ReadDrawable(PixelRect area, std::vector<std::uint8_t>& rgb, int& width, int& height);
+    // The game's viewport: what the player sees, without the bars.
+    bool ReadFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+        return ReadDrawable(_viewport, rgb, width, height);
+    }
+    // A rectangle of the game's screen (the last frame's screen pixels, which
+    // are the viewport's pixels). False when it leaves the screen, `rgb` has
+    // another size, or the screen was drawn scaled into the viewport.
+    bool ReadPixels(int x, int y, int width, int height, std::span<std::uint8_t> rgb) override;
+    // Waits until the GPU has drawn everything (measuring: a driver may
+    // defer the work otherwise).
+    void Finish();
+
+    const FrameStats& lastFrame() const { return _stats; }
+    const GlApi& api() const { return _gl; }
+    int imagesCreated() const { return _pool ? _pool->created() : 0; }
+
+    // ImageEffectContext
+    RenderTexture GetTemporary(int width, int height, RenderTextureFormat format) override;
+    void ReleaseTemporary(RenderTexture texture) override;
+    void DiscardContents(RenderTexture texture) override;
+    void Blit(RenderTexture source, RenderTexture destination, const Material* material,
+              int pass) override;
+
+  private:
+    explicit GlRenderBackend(const FontAtlas& font);
+    bool Init(GlApi::Loader loader, std::string& error);
+    bool BuildPrograms(std::string& error);
+    void UploadTexture();
+
+    void BindScreenViewport();
+    void DrawWorld(const DrawList& frame);
+    void DrawUi(const DrawList& frame);
+    void AddText(const UiDraw& d);
+    void AddSliced(const UiDraw& d);
+    Rect SpriteUv(int region) const;
+    Rect SpriteUv(const Rect& atlasUv) const;
+    GlProgram* PassProgram(const Material* material, int pass);
+
+    GlApi _gl;
+    const FontAtlas& _font;
+    const SpriteAtlas* _atlas = nullptr;
+    bool _atlasDirty = false;
+    std::unique_ptr<GlSpriteBatch> _batch;
+    std::unique_ptr<GlRenderTargetPool> _pool;
+
+    GLuint _texture = 0;
+    int _textureWidth = 1, _textureHeight = 1;
+    float _atlasScaleX = 1, _atlasScaleY = 1;  // atlas uv -> texture uv
+    int _glyphTop = 0;                         // texture row where the glyphs start
+    Rect _whiteUv;
+
+    GlProgram _copy;
+    std::array<GlProgram, 4> _bloom;
+    GLuint _quadBuffer = 0, _quadArray = 0;
+    bool _reportedShader = false;
+
+    int _drawableWidth = 0, _drawableHeight = 0;
+    PixelRect _viewport;
+    Vec2 _screen;  // the frame's screen size, during Render
+    FrameStats _stats;
+    std::vector<std::uint8_t> _readback;     // RGBA as GL gives it
+    std::vector<std::uint8_t> _readbackRgb;  // for ReadPixels
+};
+
+}  // namespace bv

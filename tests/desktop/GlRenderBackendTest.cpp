@@ -1,0 +1,290 @@
+#include "platform/render/gl/GlRenderBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/render/BuiltinShaders.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/ImageEffectContext.h"
+#include "platform/render/Material.h"
+#include "platform/ui/TextMetrics.h"
+#include "services/FastMobileBloom.h"
+#include "support/AllocCounter.h"
+#include "support/GlTestWindow.h"
+
+namespace bv {
+namespace {
+
+using test::GlTestWindow;
+using test::Rgb;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+// 540 x 960 with the camera at the origin showing 16 units of height: 60
+// pixels a unit, world (0, 0) at pixel (270, 480).
+DrawList World() {
+    DrawList list;
+    list.screenSize = {540, 960};
+    list.clearColor = {0, 0, 1, 1};
+    list.camera.present = true;
+    list.camera.orthographicSize = 8;
+    list.camera.pixelsPerUnit = 60;
+    return list;
+}
+
+SpriteDraw Plain(Vec2 center, Vec2 size, Color color, float rotation = 0) {
+    SpriteDraw d;
+    d.center = center;
+    d.size = size;
+    d.color = color;
+    d.rotation = rotation;
+    return d;
+}
+
+UiDraw TextAt(std::string_view text, Rect area, float size, TextAnchor alignment) {
+    UiDraw d;
+    d.kind = UiDraw::Kind::Text;
+    d.text = text;
+    d.fontSize = size;
+    d.alignment = alignment;
+    d.corners[0] = {area.xMin, area.yMin};
+    d.corners[1] = {area.xMax, area.yMin};
+    d.corners[2] = {area.xMax, area.yMax};
+    d.corners[3] = {area.xMin, area.yMax};
+    return d;
+}
+
+class GlRender : public ::testing::TestWithParam<GlProfile> {
+  protected:
+    GlRender() : gl(540, 960, GetParam()) {}
+    GlTestWindow gl;
+};
+
+TEST_P(GlRender, DrawsSpritesWhereTheCameraPutsThemInTheirColours) {
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    list.sprites.push_back(Plain({0, 0}, {1, 1}, {1, 0, 0, 1}));
+    // An atlas sprite, up and to the right: (2, 3) is pixel (390, 300).
+    SpriteDraw square = Plain({2, 3}, {1, 1}, {0, 1, 0, 1});
+    square.sprite = SpriteLibrary::Builtin().Find("Square");
+    list.sprites.push_back(square);
+    // Turned 90 degrees, a tall thin bar lies flat.
+    list.sprites.push_back(Plain({0, -5}, {0.2f, 3}, {1, 0, 0, 1}, 90));
+    gl.backend->Render(list);
+    gl.Read();
+
+    EXPECT_TRUE(gl.At(270, 480).Near(kRed));
+    EXPECT_TRUE(gl.At(390, 300).Near(kGreen));
+    EXPECT_TRUE(gl.At(10, 10).Near(kBlue));         // the camera's background
+    EXPECT_TRUE(gl.At(270 + 50, 480).Near(kBlue));  // beyond the half-unit edge
+    EXPECT_TRUE(gl.At(270 + 80, 780).Near(kRed));   // along the turned bar
+    EXPECT_TRUE(gl.At(270, 780 - 20).Near(kBlue));  // not above it
+    EXPECT_EQ(gl.backend->lastFrame().drawCalls, 1);
+}
+
+TEST_P(GlRender, ParticlesAndLaterSpritesDrawOnTopWithAlpha) {
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    list.sprites.push_back(Plain({0, 0}, {4, 4}, {1, 0, 0, 1}));
+    SpriteDraw particles;
+    particles.isParticles = true;
+    particles.sprite = SpriteLibrary::Builtin().Find("Square");
+    particles.firstParticle = 0;
+    particles.particleCount = 2;
+    list.particles.push_back({{-1, 0}, 0.5f, 0, {0, 1, 0, 1}});
+    list.particles.push_back({{1, 0}, 0.5f, 0, {0, 1, 0, 0.5f}});
+    list.sprites.push_back(particles);
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_TRUE(gl.At(270 - 60, 480).Near(kGreen));
+    EXPECT_TRUE(gl.At(270 + 60, 480).Near({128, 128, 0}, 16));  // half over red
+    EXPECT_TRUE(gl.At(270, 480).Near(kRed));
+    EXPECT_EQ(gl.backend->lastFrame().drawCalls, 1);
+}
+
+TEST_P(GlRender, TextIsDrawnWithTheMetricsTheLayoutMeasures) {
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    list.camera.present = false;
+    list.clearColor = {0, 0, 0, 1};
+    const Rect area{100, 400, 500, 500};
+    list.ui.push_back(TextAt("Brevanto", area, 64, TextAnchor::MiddleLeft));
+    gl.backend->Render(list);
+    gl.Read();
+
+    int ink = 0, left = 9999, right = -1, outside = 0;
+    for (int y = 0; y < gl.height; ++y) {
+        for (int x = 0; x < gl.width; ++x) {
+            if (gl.At(x, y).r < 128) {
+                continue;
+            }
+            const bool inside = x >= area.xMin && x < area.xMax && y >= area.yMin && y < area.yMax;
+            if (!inside) {
+                ++outside;
+                continue;
+            }
+            ++ink;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(ink, 500);
+    EXPECT_EQ(outside, 0);
+    // The ink spans what the font's metrics say the text measures, to within
+    // the side bearings of 'B' and 'o'.
+    const float width = test::TestFont().Measure("Brevanto", 64).x;
+    EXPECT_NEAR(left, 100, 8);
+    EXPECT_NEAR(right, 100 + width, 8);
+}
+
+TEST_P(GlRender, TextLinesStackAndAlign) {
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    list.camera.present = false;
+    list.clearColor = {0, 0, 0, 1};
+    list.ui.push_back(TextAt("IIII\nI", {0, 0, 540, 960}, 100, TextAnchor::LowerRight));
+    gl.backend->Render(list);
+    gl.Read();
+    // Lower right: the single "I" of the last line ends at the right edge,
+    // near the bottom; nothing is drawn in the upper half.
+    int topInk = 0, lastLineRight = -1;
+    const int bottomBand = 960 - static_cast<int>(test::TestFont().LineHeight(100));
+    for (int y = 0; y < gl.height; ++y) {
+        for (int x = 0; x < gl.width; ++x) {
+            if (gl.At(x, y).r < 128) {
+                continue;
+            }
+            topInk += y < 480;
+            if (y > bottomBand) {
+                lastLineRight = std::max(lastLineRight, x);
+            }
+        }
+    }
+    EXPECT_EQ(topInk, 0);
+    EXPECT_GT(lastLineRight, 540 - 30);
+}
+
+TEST_P(GlRender, BloomGlowsAroundBrightSpritesWithoutCreatingImagesEveryFrame) {
+    BV_REQUIRE_GL(gl);
+    FastMobileBloom bloom;
+    bloom.fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
+    bloom.threshold = 0.5f;
+    DrawList list = World();
+    list.clearColor = {0, 0, 0, 1};
+    list.sprites.push_back(Plain({0, 0}, {1, 1}, {1, 1, 1, 1}));
+    list.sprites.push_back(Plain({0, 4}, {1, 1}, {0.4f, 0.4f, 0.4f, 1}));  // below threshold
+
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_EQ(gl.At(270 + 40, 480), kBlack);  // no effect: nothing beside the sprite
+
+    list.effects.push_back(&bloom);
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_TRUE(gl.At(270, 480).Near({255, 255, 255}));
+    const Rgb glow = gl.At(270 + 40, 480);  // 10 pixels outside the white square
+    EXPECT_GT(glow.r, 8);
+    EXPECT_EQ(glow.r, glow.b);
+    EXPECT_EQ(gl.At(270 + 40, 480 - 240), kBlack);  // the dim one does not glow
+    EXPECT_EQ(gl.backend->lastFrame().passes, 4);
+
+    const int created = gl.backend->imagesCreated();
+    for (int i = 0; i < 5; ++i) {
+        gl.backend->Render(list);
+    }
+    EXPECT_EQ(gl.backend->imagesCreated(), created);
+    EXPECT_EQ(gl.backend->lastFrame().leakedImages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryContextKind, GlRender,
+                         ::testing::Values(GlProfile::Es2, GlProfile::Core33, GlProfile::Legacy21),
+                         [](const ::testing::TestParamInfo<GlProfile>& info) {
+                             switch (info.param) {
+                                 case GlProfile::Es2:
+                                     return std::string("Es2");
+                                 case GlProfile::Core33:
+                                     return std::string("Core33");
+                                 case GlProfile::Legacy21:
+                                     return std::string("Legacy21");
+                                 default:
+                                     return std::string("Auto");
+                             }
+                         });
+
+TEST(GlRenderOutput, TinyOrEmptyOutputsNeverBreakTheFrame) {
+    GlTestWindow gl(540, 960);
+    BV_REQUIRE_GL(gl);
+    FastMobileBloom bloom;
+    bloom.fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
+    bloom.blurIterations = 30;
+    DrawList list = World();
+    list.sprites.push_back(Plain({0, 0}, {100, 100}, {1, 0, 0, 1}));
+    list.effects.push_back(&bloom);
+
+    // A 3 x 3 game screen is too small to reduce: the frame passes through.
+    gl.backend->SetOutput(540, 960, {0, 0, 3, 3});
+    gl.backend->Render(list);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 1);
+    gl.Read();
+    EXPECT_TRUE(gl.At(1, 1).Near(kRed));
+    EXPECT_EQ(gl.At(10, 10), kBlack);  // the rest of the drawable is bar
+
+    // Many blur levels on a small screen: every pass runs on a real image.
+    gl.backend->SetOutput(540, 960, {0, 0, 9, 17});
+    gl.backend->Render(list);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 2 * FastMobileBloom::kMaxIterations);
+    EXPECT_EQ(gl.backend->api().GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A minimised window: nothing to draw into, nothing drawn.
+    gl.backend->SetOutput(0, 0, {});
+    gl.backend->Render(list);
+    EXPECT_TRUE(gl.backend->lastFrame().skipped);
+}
+
+TEST(GlRenderOutput, ReadsBackRowsFromTheTop) {
+    GlTestWindow gl(540, 960);
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    list.clearColor = {0, 0, 0, 1};
+    list.sprites.push_back(Plain({0, 7.5f}, {9, 1}, {0, 1, 0, 1}));  // the top 30 rows
+    gl.backend->Render(list);
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gl.backend->ReadFrame(rgb, w, h));
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    ASSERT_EQ(rgb.size(), 540u * 960 * 3);
+    EXPECT_EQ(rgb[1], 255);                                            // first row: green
+    EXPECT_EQ(rgb[(static_cast<std::size_t>(959) * 540) * 3 + 1], 0);  // last row: black
+}
+
+TEST(GlRenderOutput, SteadyFramesAllocateNothing) {
+    GlTestWindow gl(540, 960);
+    BV_REQUIRE_GL(gl);
+    FastMobileBloom bloom;
+    bloom.fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
+    DrawList list = World();
+    for (int i = 0; i < 300; ++i) {
+        list.sprites.push_back(
+            Plain({static_cast<float>(i % 9) - 4, static_cast<float>(i % 16) - 8}, {0.5f, 0.5f},
+                  {1, 0.5f, 0.2f, 1}));
+    }
+    list.ui.push_back(TextAt("Score 1234", {0, 0, 540, 100}, 48, TextAnchor::MiddleCenter));
+    list.effects.push_back(&bloom);
+    gl.backend->Render(list);
+    gl.backend->Render(list);
+    test::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) {
+        gl.backend->Render(list);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+}
+
+}  // namespace
+}  // namespace bv
