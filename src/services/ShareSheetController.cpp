@@ -12,7 +12,9 @@ namespace {
 bool gUseInGameSheet = false;
 }  // namespace
 
-void ShareSheetController::SetUseInGameSheet(bool use) { gUseInGameSheet = use; }
+void ShareSheetController::SetUseInGameSheet(bool use) {
+    gUseInGameSheet = use;
+}
 
 void ShareSheetController::Awake() {
     if (gUseInGameSheet) {

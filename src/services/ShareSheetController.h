@@ -15,7 +15,7 @@ class Text;
 // the picture's folder and close the sheet. Once installed it replaces the
 // device's share sheet; headless runs keep the one that logs.
 class ShareSheetController : public Component, public IShareSheet {
-public:
+  public:
     Ref<GameObject> sheet;  // the overlay, inactive while nothing is shared
     Ref<Text> subjectText;
     Ref<Text> bodyText;
@@ -32,11 +32,11 @@ public:
     void ButtonOpenFolder();
     void ButtonClose();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     ShareContent _content;
     bool _installed = false;
 };

@@ -61,7 +61,7 @@ class WindowEndToEnd : public ::testing::Test {
 TEST_F(WindowEndToEnd, ShowsTheMenuTakesClicksKeysAndFocusChangesAndQuitsCleanly) {
     // Play's centre is (540, 990) in reference pixels, (270, 495) in the window.
     const E2eRun r = Play(
-        "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 270 495 "
+        "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 390 540 "
         "click 540 990 key Escape focus-away sleep 0.3 focus-back shot after");
     if (r.status == 4) {
         GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
@@ -74,11 +74,12 @@ TEST_F(WindowEndToEnd, ShowsTheMenuTakesClicksKeysAndFocusChangesAndQuitsCleanly
     ASSERT_TRUE(test::PngSize(dir / "menu.png", w, h));
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    // The Play button's blue where the layout puts it.
+    // The Play button's blue where the layout puts it: (780, 1080) in reference
+    // pixels, below its caption and inside its right end.
     int red = 0, green = 0, blue = 0;
-    const auto at = r.out.find("pixel menu 270 495 ");
+    const auto at = r.out.find("pixel menu 390 540 ");
     ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "pixel menu 270 495 %d %d %d", &red, &green, &blue),
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "pixel menu 390 540 %d %d %d", &red, &green, &blue),
               3);
     EXPECT_GT(blue, 200);
     EXPECT_GT(blue, red + 60);

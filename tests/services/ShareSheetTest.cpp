@@ -11,7 +11,7 @@
 namespace {
 
 class InGameShareSheet : public ::testing::Test {
-protected:
+  protected:
     InGameShareSheet() {
         bv::Device::SetClipboard(&clipboard);
         bv::ShareSheetController::SetUseInGameSheet(true);
