@@ -3,6 +3,7 @@
 #include "app/GameHost.h"
 #include "app/WindowProgram.h"
 #include "platform/loop/Input.h"
+#include "services/ShareSheetController.h"
 #include "ui/UIManager.h"
 
 namespace bv {
@@ -22,6 +23,8 @@ void PauseRunOnFocusLoss(Input& input) {
 void BootGameInWindow(WindowContext& context) {
     Input& input = context.host.engine().input();
     context.onFocusLost = [&input] { PauseRunOnFocusLoss(input); };
+    // A desktop has no system share sheet: the game draws its own.
+    ShareSheetController::SetUseInGameSheet(true);
     context.host.Boot();
 }
 
