@@ -29,7 +29,7 @@ struct ProcessResult {
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "brevanto-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) {
@@ -44,7 +44,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return _path; }
 
-private:
+  private:
     std::string _path;
 };
 
