@@ -14,12 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GameManager.h"
@@ -43,17 +44,35 @@ struct Report {
     std::int64_t score = 0;
 };
 
-bool ParseReport(const std::string& line, Report& out) {
-    static const std::regex pattern(
-        R"(^\{"level":(-?\d+),"cleared":(true|false),"score":(-?\d+)[,}])");
-    std::smatch m;
-    if (!std::regex_search(line, m, pattern)) {
+// Takes `prefix` then a decimal integer off the front of `rest`.
+bool TakeNumber(std::string_view& rest, std::string_view prefix, std::int64_t& out) {
+    if (rest.substr(0, prefix.size()) != prefix) {
         return false;
     }
-    out.level = std::stoi(m[1]);
-    out.cleared = m[2] == "true";
-    out.score = std::stoll(m[3]);
+    rest.remove_prefix(prefix.size());
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
+    if (ec != std::errc()) {
+        return false;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
     return true;
+}
+
+bool ParseReport(std::string_view line, Report& out) {
+    std::int64_t level = 0;
+    if (!TakeNumber(line, R"({"level":)", level)) {
+        return false;
+    }
+    for (const bool cleared : {true, false}) {
+        const std::string_view field = cleared ? R"(,"cleared":true)" : R"(,"cleared":false)";
+        if (line.substr(0, field.size()) == field) {
+            line.remove_prefix(field.size());
+            out.level = static_cast<int>(level);
+            out.cleared = cleared;
+            return TakeNumber(line, R"(,"score":)", out.score);
+        }
+    }
+    return false;
 }
 
 // `brevanto autoplay` as a child process with its stdout on a pipe, so the
@@ -70,8 +89,8 @@ class Autoplay {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
-        std::vector<std::string> args = {BREVANTO_BINARY, "autoplay", "--levels", kLevels,
-                                         "--data-dir",    dataDir};
+        std::vector<std::string> args = {BREVANTO_BINARY, "autoplay",   "--levels",
+                                         kLevels,         "--data-dir", dataDir};
         std::vector<char*> argv;
         for (auto& a : args) {
             argv.push_back(a.data());
@@ -99,8 +118,8 @@ class Autoplay {
     // the end (the child exited).
     bool ReadUntil(Clock::time_point deadline) {
         while (!_ended) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 return true;
             }
@@ -216,8 +235,8 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
     TempDir scratch;
     const std::string errPath = scratch.path() + "/stderr";
     {
-        const auto probe = RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir",
-                                        scratch.path() + "/probe"});
+        const auto probe =
+            RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir", scratch.path() + "/probe"});
         if (probe.status == 1 && probe.err.find("not available") != std::string::npos) {
             GTEST_SKIP() << "skipped: this build has no automatic player yet (`brevanto "
                             "autoplay` says it is not available); the kill -9 test runs once "
