@@ -9,6 +9,7 @@
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 
@@ -17,6 +18,17 @@ std::string GameStateJson(GameHost& host) {
     w.BeginObject();
     w.Key("t").Number(std::round(Time::unscaledTime() * 1000.0) / 1000.0);
     w.Key("timeScale").Number(Time::timeScale());
+
+    w.Key("panels").BeginArray();
+    for (const auto& panel : UIManager::Panels()) {
+        w.BeginObject()
+            .Key("id")
+            .String(ToString(panel.id))
+            .Key("state")
+            .String(ToString(panel.state))
+            .EndObject();
+    }
+    w.EndArray();
 
     GameManager* gm = GameManager::Instance.Get();
     w.Key("coins").Int(gm ? gm->GetCoins() : 0);

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/CourseTemplates.h"
@@ -7,10 +8,21 @@
 #include "content/Tuning.h"
 #include "content/VehicleCatalogue.h"
 #include "core/GameManager.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "world/CameraFollow.h"
+#include "world/CameraFollowStopper.h"
+#include "world/CoinAnimator.h"
+#include "world/PlayerController.h"
+#include "world/TextAnimator.h"
+#include "world/TextComponent.h"
 
 namespace bv {
 namespace {
@@ -31,6 +43,138 @@ SpriteRenderer* AddPicture(Scene& scene, const char* name, Transform* parent, co
     sr->sprite = Sprite{sprite};
     sr->sortingOrder = sortingOrder;
     return sr;
+}
+
+// The praise texts of a close call.
+const char* const kPraiseTexts[] = {"Close call!", "So close!", "Whoa!",
+                                    "Nice!",       "Awesome!",  "Insane!"};
+
+Collider2D* AddLaneEdge(Scene& scene, const char* name, Transform* lane, float side) {
+    const Tuning& t = GameTuning();
+    GameObject* o = scene.CreateObject(name, lane);
+    o->transform().SetLocalPosition({side * (t.laneWidth + t.laneEdgeThickness) * 0.5f,
+                                     t.laneBottom + t.laneLength * 0.5f, 0.0f});
+    auto* c = o->AddComponent<Collider2D>();
+    c->SetSize({t.laneEdgeThickness, t.laneLength});
+    return c;
+}
+
+// A label of the floating praise: its box (what is shown, moved, turned and
+// scaled) with the text inside.
+TextComponent AddPraiseLabel(Scene& scene, const char* name, Transform* canvas, Vec2 home) {
+    const Tuning& t = GameTuning();
+    GameObject* box = scene.CreateObject(name, canvas);
+    RectTransform* r = RectTransform::Of(*box);
+    r->anchorMin = r->anchorMax = {0.0f, 0.0f};
+    r->sizeDelta = t.praiseTextSize;
+    r->SetAnchoredPosition(home);
+    GameObject* label = scene.CreateObject("Text", &box->transform());
+    RectTransform::Of(*label)->StretchToParent();
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = t.praiseFontSize;
+    return {text->RefTo(text), r->RefTo(r)};
+}
+
+// The speed label in the top-right corner.
+Text* AddSpeedLabel(Scene& scene, Transform* canvas) {
+    const Tuning& t = GameTuning();
+    GameObject* o = scene.CreateObject("SpeedText", canvas);
+    RectTransform* r = RectTransform::Of(*o);
+    r->anchorMin = r->anchorMax = {1.0f, 0.0f};
+    r->pivot = {1.0f, 0.0f};
+    r->sizeDelta = {200.0f, 60.0f};
+    r->SetAnchoredPosition({-30.0f, 150.0f});
+    auto* text = o->AddComponent<Text>();
+    text->fontSize = t.speedLabelFontSize;
+    text->alignment = TextAnchor::MiddleRight;
+    return text;
+}
+
+// The vehicle: a bullet body with a solid box (it slides along the lane's
+// edges and enters every trigger), its picture and effects, and the point its
+// automated mode looks ahead from.
+void AddVehicle(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    s.vehicle = scene.CreateObject("Player");
+    s.vehicle->tag = "Player";
+    s.vehicle->transform().SetLocalPosition(t.vehicleStart);
+    s.vehicleSprite = s.vehicle->AddComponent<SpriteRenderer>();
+    s.vehicleSprite->sortingOrder = t.vehicleSortingOrder;
+    s.vehicleSprite->transform().SetLocalScale({t.vehicleSize, t.vehicleSize, 1.0f});
+    s.vehicleBody = s.vehicle->AddComponent<Rigidbody2D>();
+    s.vehicleBody->SetBullet(true);
+    s.vehicleBody->SetFixedRotation(true);
+    s.vehicleBody->SetGravityScale(0.0f);
+    s.vehicleBody->SetMass(t.vehicleMass);
+    s.vehicleBody->SetLinearDamping(t.vehicleLinearDamping);
+    s.vehicleCollider = s.vehicle->AddComponent<Collider2D>();
+    const float colliderSize = t.vehicleColliderSize / t.vehicleSize;
+    s.vehicleCollider->SetSize({colliderSize, colliderSize});
+    Transform* vehicle = &s.vehicle->transform();
+    s.playerParticles = AddEffect(scene, "PlayerParticles", vehicle);
+    s.trailParticles = AddEffect(scene, "Trail", vehicle);
+    s.blastParticles = AddEffect(scene, "Blast", vehicle);
+    for (int i = 0; i < t.boostEffectCount; ++i) {
+        const std::string name = "Boost" + std::to_string(i);
+        s.boostParticles.push_back(AddEffect(scene, name.c_str(), vehicle));
+    }
+    GameObject* nose = scene.CreateObject("RayCastPoint", vehicle);
+    nose->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});  // the top edge of the picture
+}
+
+// The camera follows the vehicle, and stops a little before the finish line.
+void AddCameraFollow(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    s.cameraFollow = s.camera->gameObject().AddComponent<CameraFollow>();
+    s.cameraFollow->offSetY = t.cameraFollowOffsetY;
+    s.cameraFollow->target = s.vehicle->ref();
+    s.cameraStopper = AddUnscaledChild(scene, "CameraFollowStopper", s.levelEndTrigger);
+    s.cameraStopper->transform().SetLocalPosition(
+        {0.0f, -t.cameraStopperBelowFinish / t.finishLineThickness, 0.0f});
+    auto* c = s.cameraStopper->AddComponent<Collider2D>();
+    c->SetSize({t.laneWidth, t.cameraStopperThickness});
+    c->SetTrigger(true);
+    s.cameraStopper->AddComponent<CameraFollowStopper>()->cameraFollow = RefOf(s.cameraFollow);
+}
+
+// The close call's coin burst with the speed label, and the floating praise
+// on its own canvas (it survives scene loads), both over the panels.
+void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    GameObject* effects = scene.CreateObject("EffectsCanvas");
+    effects->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
+    s.coinAnimator = effects->AddComponent<CoinAnimator>();
+    s.coinAnimator->coinPrefab = CoinIconTemplate();
+    s.coinAnimator->animationCurve = t.coinFlyEase;
+    s.speedText = AddSpeedLabel(scene, &effects->transform());
+
+    GameObject* praise = scene.CreateObject("TextAnimator");
+    praise->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
+    s.textAnimator = praise->AddComponent<TextAnimator>();
+    s.textAnimator->leftTextComponent =
+        AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome);
+    s.textAnimator->rightTextComponent =
+        AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome);
+    s.textAnimator->texts.assign(std::begin(kPraiseTexts), std::end(kPraiseTexts));
+}
+
+PlayerController* AddPlayerController(const GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    auto* pc = s.vehicle->AddComponent<PlayerController>();
+    pc->rb = RefOf(s.vehicleBody);
+    pc->selfSpriteRenderer = RefOf(s.vehicleSprite);
+    pc->blastParticles = RefOf(s.blastParticles);
+    pc->trailParticles = RefOf(s.trailParticles);
+    pc->selfCollider = RefOf(s.vehicleCollider);
+    pc->particles = RefOf(s.playerParticles);
+    pc->force = t.sideForce;
+    pc->maxSpeed = t.maxSpeed;
+    pc->speedChangeRate = t.speedChangeRate;
+    pc->speedText = RefOf(s.speedText);
+    pc->automateJumpDistance = t.automateJumpDistance;
+    pc->rayCastPoint = s.vehicle->transform().Find("RayCastPoint")->gameObject().ref();
+    pc->obstacleLayerMask = 1 << t.obstacleLayer;
+    return pc;
 }
 
 }  // namespace
@@ -66,30 +210,29 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.flash = &flash->gameObject();
     s.flash->SetActive(false);
 
-    // The fixed section the vehicle starts on; the pooled ones stack above it.
+    // The lane's solid side edges: the vehicle slides along them and never
+    // leaves the lane.
+    GameObject* lane = scene.CreateObject("Lane");
+    s.laneEdges[0] = AddLaneEdge(scene, "LaneEdgeLeft", &lane->transform(), -1.0f);
+    s.laneEdges[1] = AddLaneEdge(scene, "LaneEdgeRight", &lane->transform(), 1.0f);
+
+    // The fixed section the vehicle starts on; the pooled ones stack above
+    // it. Its path-spawn zone is where the vehicle stands at the start, so
+    // the first pooled section is placed as soon as the vehicle is there.
     s.startingPath = AddPicture(scene, "StartingPath", nullptr, sprites::Path, t.pathSortingOrder);
     s.startingPath->transform().SetLocalPosition(t.startingPathPosition);
     s.startingPath->transform().SetLocalScale({t.laneWidth, t.pathSectionHeight, 1.0f});
+    AddPathSpawnZone(scene, &s.startingPath->gameObject(),
+                     t.vehicleStart.y - t.startingPathPosition.y);
 
     s.obstacleSpawnStartPoint = scene.Instantiate(StartPointTemplate());
     s.levelEndTrigger = scene.Instantiate(FinishLineTemplate());
 
-    // The vehicle and its effects.
-    s.vehicle = scene.CreateObject("Player");
-    s.vehicle->tag = "Player";
-    s.vehicle->transform().SetLocalPosition(t.vehicleStart);
-    s.vehicleSprite = s.vehicle->AddComponent<SpriteRenderer>();
-    s.vehicleSprite->sortingOrder = t.vehicleSortingOrder;
-    s.vehicleSprite->transform().SetLocalScale({t.vehicleSize, t.vehicleSize, 1.0f});
-    Transform* vehicle = &s.vehicle->transform();
-    s.playerParticles = AddEffect(scene, "PlayerParticles", vehicle);
-    s.trailParticles = AddEffect(scene, "Trail", vehicle);
-    s.blastParticles = AddEffect(scene, "Blast", vehicle);
-    for (int i = 0; i < t.boostEffectCount; ++i) {
-        const std::string name = "Boost" + std::to_string(i);
-        s.boostParticles.push_back(AddEffect(scene, name.c_str(), vehicle));
-    }
+    AddVehicle(scene, s);
     s.confetti = AddEffect(scene, "Confetti", &cameraObject->transform());
+    AddCameraFollow(scene, s);
+    AddCloseCallEffects(scene, s);
+    s.playerController = AddPlayerController(s);
 
     // The run controller, wired to the scene. Its Awake applies the first
     // theme to these pieces, so they must all exist first: the build scope
@@ -117,6 +260,8 @@ GameSceneObjects BuildGameScene(Scene& scene) {
         gm->playerParticlesArray.push_back(RefOf(boost));
     }
     gm->playerData = VehicleCatalogue();
+    gm->playerController = RefOf(s.playerController);
+    gm->cameraFollow = RefOf(s.cameraFollow);
     s.gameManager = gm;
     return s;
 }

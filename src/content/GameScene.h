@@ -6,9 +6,16 @@
 namespace bv {
 
 class Camera;
+class CameraFollow;
+class CoinAnimator;
+class Collider2D;
 class GameManager;
 class ParticleSystem;
+class PlayerController;
+class Rigidbody2D;
 class SpriteRenderer;
+class Text;
+class TextAnimator;
 
 // The game scene's objects, as built (the pointers are valid while the scene
 // holds them).
@@ -29,11 +36,23 @@ struct GameSceneObjects {
     ParticleSystem* confetti = nullptr;
     std::vector<ParticleSystem*> boostParticles;
     GameObject* flash = nullptr;
+
+    PlayerController* playerController = nullptr;
+    Rigidbody2D* vehicleBody = nullptr;
+    Collider2D* vehicleCollider = nullptr;
+    Text* speedText = nullptr;
+    CameraFollow* cameraFollow = nullptr;
+    GameObject* cameraStopper = nullptr;            // a child of the finish line
+    Collider2D* laneEdges[2] = {nullptr, nullptr};  // left, right
+    CoinAnimator* coinAnimator = nullptr;
+    TextAnimator* textAnimator = nullptr;
 };
 
-// Builds the game scene (build index 1): camera, backgrounds, the starting
-// path, the obstacles' start point, the finish line, the vehicle with its
-// effects, and the GameManager wired to all of them. Everything wakes once
+// Builds the game scene (build index 1): camera (with its follower),
+// backgrounds, the lane's solid edges, the starting path, the obstacles'
+// start point, the finish line (with the camera stopper), the vehicle with
+// its body and effects, the close call's coin and text animators, and the
+// GameManager wired to all of them. Everything wakes once
 // the whole scene exists (or when an enclosing BuildScope of the caller
 // closes, which lets a test change scene data before GameManager wakes).
 GameSceneObjects BuildGameScene(Scene& scene);

@@ -5,8 +5,13 @@
 #include "audio/SoundBank.h"
 #include "content/GameScene.h"
 #include "content/LoadingScene.h"
+#include "content/PanelTemplates.h"
+#include "content/ServiceTemplates.h"
+#include "core/GameManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "services/DebugController.h"
+#include "ui/UIManager.h"
 
 namespace bv {
 namespace {
@@ -23,6 +28,14 @@ void BuildGameSceneWithManagers(Scene& scene) {
     // sounds and adverts.
     scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
     scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    BuildUserInterface(scene);
+    // The run controller shows the first panel once the level is in place.
+    GameManager::SetInitUiManager([] { UIManager::InitUiManager(); });
+    scene.Instantiate(ScreenCaptureTemplate());
+    scene.Instantiate(DebugConsoleTemplate());
+    DebugController::SetAlertPresenter([](const std::string& text, const std::string& button) {
+        UIManager::ShowAlertDialogue(text, button);
+    });
     BuildGameScene(scene);
 }
 

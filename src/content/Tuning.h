@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Math.h"
+#include "platform/tween/Easing.h"
 
 namespace bv {
 
@@ -27,18 +28,63 @@ struct Tuning {
     float coinSize;
     float finishLineThickness;
 
+    // The lane's solid side edges: one tall box on each side, outside the
+    // lane, from laneBottom up over laneLength (more than the longest level).
+    float laneEdgeThickness;
+    float laneBottom;
+    float laneLength;
+
+    // Triggers, in world units. An obstacle's close-call zone is its own box
+    // grown by closeCallMargin on every side: passing within that distance
+    // of an obstacle without touching it is a close call.
+    float closeCallMargin;
+    float coinTriggerSize;         // square
+    float pathSpawnZoneThickness;  // across the lane
+    // Where a section's path-spawn zone sits relative to the section's
+    // centre: low enough that the next section is in place before it scrolls
+    // into view.
+    float pathSpawnZoneOffsetY;
+    // The camera stops following this far below the finish line, so the
+    // player sees the vehicle cross it.
+    float cameraStopperBelowFinish;
+    float cameraStopperThickness;
+    int obstacleLayer;  // the ray cast of the automated mode looks for this layer
+
     // The vehicle.
     Vec3 vehicleStart;
     float vehicleSize;
-    float maxSpeed;         // upward speed at which the acceleration stops
-    float speedChangeRate;  // speed units gained per second of running
-    int boostEffectCount;   // effects started one by one as the score rises
+    float vehicleColliderSize;  // square
+    float maxSpeed;             // upward speed at which the acceleration stops
+    float speedChangeRate;      // speed units gained per second of running
+    // The side switch: the force pushes the body across the lane; the far
+    // edge stops it (no bounce). Damping slows both axes in the physics, so
+    // it would also slow the imposed upward speed: the vehicle has none.
+    float sideForce;
+    float vehicleMass;
+    float vehicleLinearDamping;
+    // The automated mode: how far ahead (from the nose) it looks for an
+    // obstacle in the vehicle's half before switching sides.
+    float automateJumpDistance;
+    int boostEffectCount;  // effects started one by one as the score rises
 
     // The camera: an orthographic view whose width fits the lane with the
     // background pictures showing either side.
     float cameraOrthographicSize;
     Vec3 cameraStart;
     Vec2 backgroundSize;
+    // How far above the vehicle the camera is held while following: where the
+    // start glide (one unit up) leaves it, so following begins without a jump.
+    float cameraFollowOffsetY;
+
+    // The close-call celebration: coin icons and the praise text.
+    Ease coinFlyEase;
+    Vec2 coinIconSize;  // UI units
+    float praiseFontSize;
+    Vec2 praiseTextSize;  // UI units
+    Vec2 praiseLeftHome;  // container centres, UI units from the top-left
+    Vec2 praiseRightHome;
+    float speedLabelFontSize;
+    int effectsCanvasSortingOrder;  // above the panels
 
     // Drawing order, back to front.
     int backgroundSortingOrder;

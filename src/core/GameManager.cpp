@@ -46,11 +46,6 @@ void GameManager::Start() {
     }
 }
 
-// GameManager's one subscription is the close-call reward (CloseCallEvent),
-// which comes with scoring; until then it listens to nothing.
-void GameManager::SubscribeEvents() {}
-void GameManager::UnSubscribeEvents() {}
-
 void GameManager::InitGameManager() {
     Log::Info("Generating pools");
     _obstaclePool.emplace(obstaclePrefab, ObstaclePoolSize, nullptr);

@@ -11,10 +11,15 @@
 #include "events/EventHandledComponent.h"
 #include "platform/Function.h"
 #include "platform/Math.h"
+#include "platform/async/Routine.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/Scene.h"
 #include "world/Pool.h"
+
+namespace Events {
+class CloseCallEvent;
+}
 
 namespace bv {
 
@@ -108,11 +113,31 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     const std::vector<int>& GetUnlocked() const { return _unlocked; }
     void SetPlayer(EnumPlayer player);
     int GetPlayer() const;
+    void Share();  // a screenshot with the challenge text, to the share sheet (share buttons)
     // Course.
     float GetStartVelocity() const { return _startVelocity; }
     void SpawnPath(Vec3 currentPathPosition);
     // What the last generation placed (for the level viewer and diagnostics).
     const LevelLayout& GetLevelLayout() const { return _layout; }
+
+    // Scoring: one point per call, shown on the HUD; every twelfth point
+    // starts the next boost effect of playerParticlesArray.
+    void Score();
+    int GetScore() const { return _score; }
+    // One boost effect for every started block of 8 counted obstacles.
+    void StartPlayerExtraParticlesOnCurrentObstacles();
+    void StopPlayerExtraParticles();
+
+    // Points per step of the scoring rules.
+    static constexpr int PointsPerBoost = 12;
+    static constexpr int CloseCallPoints = 4;
+    static constexpr int CloseCallCoins = 4;
+    static constexpr float CloseCallRewardDelay = 0.2f;
+
+    // The vehicle hit an obstacle (it has already stopped and hidden itself).
+    void End();
+    // The vehicle crossed the finish line.
+    void EndLevel();
 
   protected:
     void Awake() override;
@@ -130,6 +155,12 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void SetInitialTheme();
     void SetTheme(int i);
     void SetColors();
+    // The close call's bonus, 0.2 s after the vehicle entered the zone.
+    void HandleOnCloseCallEvent(const Events::CloseCallEvent& obj);
+    void CloseCallReward();
+    // Eight points, two frame-durations apart.
+    Routine C_Score8();
+    void ShowScore();
 
     // The longest level and the tallest coin column (the generator's rules).
     static constexpr int MaxObstacles = 45;

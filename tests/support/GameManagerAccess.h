@@ -12,6 +12,16 @@ struct GameManagerTestAccess {
     static Pool& ObstaclePool(GameManager& gm) { return *gm._obstaclePool; }
     static Pool& CoinPool(GameManager& gm) { return *gm._coinPool; }
     static Pool& PathPool(GameManager& gm) { return *gm._pathPool; }
+    static void SetStartVelocity(GameManager& gm, float v) { gm._startVelocity = v; }
+    static void SetObstacleCount(GameManager& gm, int n) { gm._obstacleCount = n; }
+    static int NextParticleSystem(const GameManager& gm) { return gm._nextParticleSystem; }
+    static int StartScore8(GameManager& gm) { return gm.StartRoutine(gm.C_Score8()); }
+    // The run reset's counters back to 0.
+    static void ClearRunCounters(GameManager& gm) {
+        gm._score = 0;
+        gm._nextParticleSystem = 0;
+        gm._obstacleCount = 0;
+    }
     // What the level-completion step does before the next level: every
     // obstacle, coin and the finish line inactive.
     static void ClearCourse(GameManager& gm) {

@@ -9,6 +9,85 @@
 #include "platform/scene/SceneManager.h"
 
 namespace bv {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycleFrames = false;
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+
+// Frames are sized in steps of 64 bytes up to 4 KiB; a bigger frame (a routine
+// with large locals) is rare and goes to the system allocator.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FrameStore {
+    FreeFrame* heads[kFrameClasses] = {};
+    std::size_t freeCount = 0;
+};
+
+FrameStore& Store() {
+    // Trivially destructible, so it stays usable while routines are torn
+    // down at exit.
+    static FrameStore store;
+    return store;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain - 1;
+}
+
+}  // namespace
+
+void* RoutineFrames::Allocate(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (!kRecycleFrames || c >= kFrameClasses) {
+        return ::operator new(size);
+    }
+    FrameStore& store = Store();
+    if (FreeFrame* frame = store.heads[c]) {
+        store.heads[c] = frame->next;
+        --store.freeCount;
+        return frame;
+    }
+    return ::operator new((c + 1) * kFrameGrain);
+}
+
+void RoutineFrames::Free(void* frame, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (!kRecycleFrames || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FrameStore& store = Store();
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = store.heads[c];
+    store.heads[c] = f;
+    ++store.freeCount;
+}
+
+std::size_t RoutineFrames::FreeCount() {
+    return Store().freeCount;
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return RoutineFrames::Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    RoutineFrames::Free(frame, size);
+}
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait = WaitKind::ScaledUntil;

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -35,6 +36,12 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+
+        // Frames come from a recycling store (see RoutineFrames), so a step
+        // function started during play costs no allocation once a routine of
+        // its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -133,6 +140,19 @@ struct WaitForSceneLoad {
     bool await_ready() const;
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+};
+
+// Where coroutine frames live: freed frames are kept on per-size free lists
+// and handed out again, never returned to the system (the game runs a bounded
+// number of routines at once). Main thread only, like routines themselves.
+// Under the address sanitizer frames go straight to the system allocator, so
+// use after free stays detectable.
+class RoutineFrames {
+  public:
+    static void* Allocate(std::size_t size);
+    static void Free(void* frame, std::size_t size) noexcept;
+    // Frames waiting on the free lists.
+    static std::size_t FreeCount();
 };
 
 class RoutineScheduler {

@@ -1,5 +1,6 @@
 #include "platform/device/Log.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -124,6 +125,13 @@ void Log::RemoveCallback(int id) {
     if (s.depth == 0) {
         DropRemoved(s);
     }
+}
+
+std::size_t Log::CallbackCount() {
+    const LogState& s = State();
+    return static_cast<std::size_t>(
+        std::count_if(s.callbacks.begin(), s.callbacks.end(),
+                      [](const std::unique_ptr<Entry>& e) { return !e->removed; }));
 }
 
 }  // namespace bv

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class Log {
     // usually going away. A callback may remove itself.
     static int AddCallback(Callback callback);
     static void RemoveCallback(int id);
+    // Callbacks added and not removed (diagnostics: a listener that forgot
+    // to remove itself shows here).
+    static std::size_t CallbackCount();
 
     // The main thread's id is taken on the first call; later Write calls from
     // another thread are queued automatically.

@@ -26,6 +26,10 @@ class NullRenderBackend final : public RenderBackend {
 
     void SetAtlas(const SpriteAtlas& atlas) override;
     void Render(const DrawList& frame) override;
+    // Paints the last frame in flat colours (FlatRasterizer): the camera's
+    // background, every sprite and particle as a filled quad, the UI's quads,
+    // and texts as blocks; so headless screenshots are real pictures.
+    bool ReadPixels(int x, int y, int width, int height, std::span<std::uint8_t> rgb) override;
 
     std::int64_t framesRendered() const { return _frames; }
     const SpriteAtlas* atlas() const { return _atlas; }

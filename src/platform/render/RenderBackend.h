@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <span>
 
 namespace bv {
 
@@ -17,6 +19,17 @@ class RenderBackend {
     // One finished frame; the list and everything it points into are valid
     // only during the call.
     virtual void Render(const DrawList& frame) = 0;
+    // Copies a rectangle of the last rendered frame into `rgb`: width * height
+    // * 3 bytes, 8 bits a channel, no alpha, rows from the top. The rectangle
+    // is in screen pixels with the origin at the top-left corner (the space of
+    // taps and the UI) and must lie inside the screen. False, with `rgb` left
+    // as it was, when it does not, when `rgb` has another size, or when the
+    // backend cannot read back. Main thread, after Render (the screenshot
+    // reads at the end of the frame).
+    virtual bool ReadPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                            std::span<std::uint8_t> /*rgb*/) {
+        return false;
+    }
 };
 
 }  // namespace bv

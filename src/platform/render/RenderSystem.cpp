@@ -17,6 +17,13 @@ Affine2D WorldMatrix(const Transform& t) {
         Affine2D::TRS(t.localPosition().xy(), t.localEulerAngles().z, t.localScale().xy());
     return t.parent() ? WorldMatrix(*t.parent()) * local : local;
 }
+
+// Live systems, newest last: destroying them in any order never leaves
+// Current() pointing at a dead one.
+std::vector<RenderSystem*>& Live() {
+    static std::vector<RenderSystem*> live;
+    return live;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, RenderBackend& backend, const SpriteLibrary& sprites)
@@ -26,10 +33,16 @@ RenderSystem::RenderSystem(Engine& engine, RenderBackend& backend, const SpriteL
     _list.ui.reserve(512);
     _backend.SetAtlas(_sprites.atlas());
     _engine.AddSystem(this);
+    Live().push_back(this);
 }
 
 RenderSystem::~RenderSystem() {
+    std::erase(Live(), this);
     _engine.RemoveSystem(this);
+}
+
+RenderSystem* RenderSystem::Current() {
+    return Live().empty() ? nullptr : Live().back();
 }
 
 void RenderSystem::AddLayer(RenderLayer* layer) {

@@ -29,6 +29,10 @@ class RenderSystem final : public EngineSystem {
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
+    // The most recently created live render system (the screenshot reads the
+    // frame through its backend), or null.
+    static RenderSystem* Current();
+
     void AddLayer(RenderLayer* layer);
     void RemoveLayer(RenderLayer* layer);
 

@@ -10,6 +10,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/AllocCounter.h"
 #include "support/HookLog.h"
 
 namespace bv {
@@ -276,6 +277,28 @@ TEST_F(Routines, WaitConditionThatStopsOtherRoutinesIsSafe) {
     engine.Frame(kFrame);
     EXPECT_EQ(log.Take(), "X.OnDisable stopper@1");
     EXPECT_EQ(engine.routines().liveCount(), 1u);
+}
+
+TEST_F(Routines, StepFunctionStartedAgainAfterOneEndedReusesItsFrame) {
+    auto pulse = [&](int n) -> Routine {
+        for (int i = 0; i < n; ++i) {
+            co_await WaitForEndOfFrame{};
+        }
+        Step("done");
+    };
+    owner->StartRoutine(pulse(2));
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+    ASSERT_EQ(log.Take(), "done@2");
+    // The ended routine's frame went back to the store; starting and running
+    // the same step function again takes it and allocates nothing.
+    test::AllocationScope allocations;
+    owner->StartRoutine(pulse(1));
+    engine.Frame(kFrame);
+    EXPECT_EQ(log.Take(), "done@3");
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(allocations.count(), 0u);
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// Layouts of the main menu and the screens it opens: settings, the vehicle
+// shop and the feedback form.
+#include <string>
+
+#include "audio/SettingsPanelController.h"
+#include "content/PanelTemplates.h"
+#include "content/UiBuilder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "ui/panels/FeedbackController.h"
+#include "ui/panels/InventoryPanelController.h"
+#include "ui/panels/MainMenuController.h"
+
+namespace bv {
+namespace {
+
+using namespace UiColors;
+
+constexpr int kShopSlots = 9;  // one per vehicle
+constexpr int kHeartsPerSlot = 3;
+
+// A title across the top of a screen or dialogue.
+Text* Title(UiBuilder& ui, GameObject* parent, float y, const std::string& text) {
+    return ui.AddLabel("Title", parent, {90, y}, {900, 160}, text, 96);
+}
+
+}  // namespace
+
+GameObject* BuildMainMenuPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("MainMenu", kMenuShade);
+    GameObject* f = ui.frame();
+    auto* menu = root->AddComponent<MainMenuController>();
+
+    ui.AddImage("CoinIcon", f, {700, 80}, {90, 90}, "IconCoin", kAccent);
+    menu->coinText =
+        ui.AddLabel("Coins", f, {810, 80}, {230, 90}, "0", 64, kText, TextAnchor::MiddleLeft);
+    ui.AddLabel("Title", f, {90, 300}, {900, 200}, "BREVANTO", 140);
+    menu->levelText = ui.AddLabel("Level", f, {90, 520}, {900, 110}, "Level 1", 72, kMuted);
+
+    Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
+    menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();
+
+    struct Entry {
+        const char* name;
+        const char* icon;
+        const char* caption;
+    };
+    const Entry row[] = {{"Settings", "IconSettings", "Settings"},
+                         {"Inventory", "IconStar", "Vehicles"},
+                         {"Feedback", "IconFeedback", "Feedback"},
+                         {"Share", "IconShare", "Share"}};
+    // Four 200-wide buttons with 50 between them, centred: 65 + 4 * 200 + 3 * 50 + 65.
+    for (int i = 0; i < 4; ++i) {
+        ui.AddIconButton(row[i].name, f, {65.0f + 250 * i, 1360}, {200, 240}, row[i].icon,
+                         row[i].caption);
+    }
+    return root;
+}
+
+GameObject* BuildSettingsPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("Settings", kDim);
+    auto* settings = root->AddComponent<SettingsPanelController>();
+    GameObject* box = ui.Dialogue(560, 800, "SETTINGS");
+    // One row per switch: icon, name, toggle.
+    const auto row = [&](float y, const char* icon, const char* label, const char* name) {
+        ui.AddImage("Icon", box, {80, y + 10}, {120, 120}, icon);
+        ui.AddLabel("Label", box, {230, y}, {330, 140}, label, 64, kText, TextAnchor::MiddleLeft);
+        return ui.AddToggle(name, box, {580, y}, {140, 140});
+    };
+    settings->sfxToggle = row(240, "IconSound", "Sound", "SfxToggle");
+    settings->musicToggle = row(440, "IconMusic", "Music", "MusicToggle");
+    Button* close = ui.AddCaptionedButton("Close", box, {200, 640}, {400, 120}, "CLOSE", kQuiet);
+    close->onClick.AddListener([settings] { settings->ButtonClosePanel(); });
+    return root;
+}
+
+GameObject* BuildInventoryPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("Inventory", kScreen);
+    GameObject* f = ui.frame();
+    auto* shop = root->AddComponent<InventoryPanelController>();
+    Title(ui, f, 120, "VEHICLES");
+    ui.AddImage("CoinIcon", f, {700, 320}, {80, 80}, "IconCoin", kAccent);
+    shop->coinsText =
+        ui.AddLabel("Coins", f, {800, 320}, {240, 80}, "0", 56, kText, TextAnchor::MiddleLeft);
+
+    // A 3 x 3 grid of 300 x 360 slots with 30 between them, centred.
+    const Vec2 slotSize{300, 360};
+    shop->inventoryItems.resize(kShopSlots);
+    for (int i = 0; i < kShopSlots; ++i) {
+        const Vec2 at{60.0f + 330 * static_cast<float>(i % 3),
+                      440.0f + 390 * static_cast<float>(i / 3)};
+        Button* slot = ui.AddButton("Slot" + std::to_string(i), f, at, slotSize, kText);
+        GameObject* o = &slot->gameObject();
+        InventoryItem& item = shop->inventoryItems[static_cast<std::size_t>(i)];
+        item.backgroundImage = o->GetComponent<Image>();
+        item.backgroundImage->sprite = {"UIPanel"};
+        item.foregroundImage = ui.AddImage("Vehicle", o, {60, 24}, {180, 180}, "IconLock", kAccent);
+        item.priceText = ui.AddLabel("Price", o, {0, 214}, {300, 70}, "0", 52, kFieldText);
+        for (int h = 0; h < kHeartsPerSlot; ++h) {
+            item.hearts.push_back(
+                ui.AddImage("Heart", o, {52.0f + 70 * h, 292}, {56, 50}, "IconHeart", kAccent));
+        }
+    }
+    Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
+    ui.IconAndCaption(freeCoins, "IconAd", "+100", 72);
+    ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    return root;
+}
+
+GameObject* BuildFeedbackPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("Feedback", kScreen);
+    GameObject* f = ui.frame();
+    auto* form = root->AddComponent<FeedbackController>();
+    Title(ui, f, 160, "FEEDBACK");
+    const auto field = [&](float y, float height, const char* label, const char* name,
+                           const char* hint) {
+        ui.AddLabel(std::string(name) + "Label", f, {90, y}, {900, 80}, label, 52, kMuted,
+                    TextAnchor::MiddleLeft);
+        return ui.AddInputField(name, f, {90, y + 90}, {900, height}, hint);
+    };
+    form->nameTextField = field(400, 130, "Name", "Name", "Your name");
+    form->scoreTextField = field(660, 130, "Score", "Score", "Your best score");
+    form->ideaTextField = field(920, 400, "Your idea", "Idea", "What would make it better?");
+    form->ideaTextField->textComponent->alignment = TextAnchor::UpperLeft;
+    ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
+    ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+
+    // Over everything, swallowing taps, while the form is on its way.
+    GameObject* overlay = ui.Stretched("Submitting", root, false);
+    overlay->AddComponent<Image>()->color = kDim;
+    Text* sending = ui.Stretched("Caption", overlay)->AddComponent<Text>();
+    sending->text = "Sending...";
+    sending->fontSize = 80;
+    form->submittingOverlay = overlay;
+    return root;
+}
+
+}  // namespace bv

@@ -1,0 +1,115 @@
+// Layouts of the panels of a run: the HUD, pause, the continue offer, the
+// alert box and the two end screens.
+#include <string>
+
+#include "content/PanelTemplates.h"
+#include "content/UiBuilder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/panels/AlertPanelController.h"
+#include "ui/panels/ContinuePanelController.h"
+#include "ui/panels/GameOverPanelController.h"
+#include "ui/panels/GamePanelController.h"
+#include "ui/panels/LevelCompletePanel.h"
+#include "ui/panels/PausePanelController.h"
+
+namespace bv {
+namespace {
+
+using namespace UiColors;
+
+// A button across a dialogue box.
+Button* WideButton(UiBuilder& ui, GameObject* box, const char* name, float y,
+                   const std::string& caption, Color color = kAction) {
+    return ui.AddCaptionedButton(name, box, {100, y}, {600, 160}, caption, color);
+}
+
+}  // namespace
+
+GameObject* BuildGamePanel(Scene& scene) {
+    UiBuilder ui(scene);
+    // No background: the course shows through, and the jump area takes every tap.
+    GameObject* root = ui.Panel("GamePanel", kClear);
+    auto* hud = root->AddComponent<GamePanelController>();
+    // First child, so the labels draw over it; it covers the whole screen
+    // and draws nothing.
+    GameObject* jump = ui.Stretched("Jump", root);
+    jump->AddComponent<Image>()->color = kClear;
+    jump->AddComponent<Button>();
+    jump->transform().SetSiblingIndex(0);
+
+    GameObject* f = ui.frame();
+    hud->timeText = ui.AddLabel("TimeText", f, {340, 70}, {400, 80}, "0:00", 56, kMuted);
+    hud->scoreText = ui.AddLabel("ScoreText", f, {290, 160}, {500, 220}, "0", 180);
+    hud->scoreTextRect = hud->scoreText->rectTransform();
+    return root;
+}
+
+GameObject* BuildPausePanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("PausePanel", kDim);
+    root->AddComponent<PausePanelController>();
+    GameObject* box = ui.Dialogue(520, 880, "PAUSED");
+    WideButton(ui, box, "Resume", 240, "RESUME");
+    WideButton(ui, box, "Settings", 440, "SETTINGS", kQuiet);
+    WideButton(ui, box, "Home", 640, "HOME", kQuiet);
+    return root;
+}
+
+GameObject* BuildContinuePanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("ContinuePanel", kDim);
+    auto* offer = root->AddComponent<ContinuePanelController>();
+    GameObject* box = ui.Dialogue(520, 880, "CONTINUE?");
+    ui.AddLabel("Message", box, {40, 200}, {720, 100}, "Watch an ad to keep going", 48, kMuted);
+    Button* watch = ui.AddButton("Continue", box, {100, 360}, {600, 200}, kAccent);
+    ui.IconAndCaption(watch, "IconAd", "CONTINUE", 72);
+    // The decline button waits, inactive, until the offer has been seen;
+    // only its caption shows (it fades in), the face takes the taps.
+    Button* decline = ui.AddButton("NoThanks", box, {200, 660}, {400, 140}, kClear, false);
+    offer->noThanksButton = decline->rectTransform();
+    offer->noThanksText = ui.Caption(decline, "No thanks", 56);
+    offer->noThanksText->color = kMuted;
+    return root;
+}
+
+GameObject* BuildAlertPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("AlertPanel", kDim);
+    auto* alert = root->AddComponent<AlertPanelController>();
+    GameObject* box = ui.Dialogue(700, 520, "");
+    alert->alertText = ui.AddLabel("Message", box, {50, 50}, {700, 260}, "", 48);
+    Button* ok = ui.AddButton("OK", box, {200, 350}, {400, 130}, kAction);
+    alert->buttonText = ui.Caption(ok, "OK");
+    ok->onClick.AddListener([alert] { alert->ButtonOk(); });
+    return root;
+}
+
+GameObject* BuildGameOverPanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("GameOverPanel", kDim);
+    auto* end = root->AddComponent<GameOverPanelController>();
+    GameObject* box = ui.Dialogue(440, 1040, "GAME OVER");
+    ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, "SCORE", 52, kMuted);
+    end->scoreText = ui.AddLabel("ScoreText", box, {40, 290}, {720, 220}, "0", 160);
+    WideButton(ui, box, "Restart", 600, "RESTART");
+    WideButton(ui, box, "Home", 800, "HOME", kQuiet);
+    return root;
+}
+
+GameObject* BuildLevelCompletePanel(Scene& scene) {
+    UiBuilder ui(scene);
+    GameObject* root = ui.Panel("LevelCompletePanel", kDim);
+    auto* done = root->AddComponent<LevelCompletePanel>();
+    GameObject* box = ui.Dialogue(520, 880, "LEVEL COMPLETE");
+    ui.AddImage("Star", box, {310, 200}, {180, 180}, "IconStar", kAccent);
+    ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, "SCORE", 52, kMuted);
+    done->scoreText = ui.AddLabel("ScoreText", box, {40, 470}, {720, 180}, "0", 140);
+    WideButton(ui, box, "Next", 680, "NEXT", kAccent);
+    return root;
+}
+
+}  // namespace bv

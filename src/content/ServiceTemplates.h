@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/scene/Scene.h"
+
+namespace bv {
+
+// The game scene's service objects.
+// The screen capture on its own canvas, drawn above every panel, with the
+// overlay that the screenshot carries (a banner with the level label; built
+// inactive: it is shown only for the frame a picture is taken).
+Template ScreenCaptureTemplate();
+// The developer console's model (its panel is drawn by the desktop program).
+Template DebugConsoleTemplate();
+
+}  // namespace bv

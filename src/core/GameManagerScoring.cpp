@@ -1,0 +1,124 @@
+// GameManager: the score, close calls and the boost effects.
+#include "audio/AudioManager.h"
+#include "core/GameManager.h"
+#include "events/EventManager.h"
+#include "events/Events.h"
+#include "platform/loop/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "ui/panels/GamePanelController.h"
+#include "world/CoinAnimator.h"
+#include "world/PlayerController.h"
+#include "world/TextAnimator.h"
+
+namespace bv {
+
+using KasmoModules::EventCore::Managers::EventManager;
+
+namespace {
+constexpr int kScore8Points = 8;
+constexpr int kScore8FramesBetween = 2;
+constexpr int kObstaclesPerEffect = 8;
+
+// The HUD's score display (SetScore animates the label) comes with the HUD's
+// run logic; until the panel has it, points are counted and not shown.
+template <typename Panel>
+void ShowScoreOn(Panel& panel, int score) {
+    if constexpr (requires { panel.SetScore(score); }) {
+        panel.SetScore(score);
+    }
+}
+}  // namespace
+
+// GameManager's one subscription: the close-call reward.
+void GameManager::SubscribeEvents() {
+    EventManager::AddListener(EventManager::EventDelegate<Events::CloseCallEvent>(
+        this, &GameManager::HandleOnCloseCallEvent));
+}
+
+void GameManager::UnSubscribeEvents() {
+    EventManager::RemoveListener(EventManager::EventDelegate<Events::CloseCallEvent>(
+        this, &GameManager::HandleOnCloseCallEvent));
+}
+
+void GameManager::Score() {
+    ++_score;
+    ShowScore();
+    if (_score % PointsPerBoost == 0) {
+        // Element 0 is never started here; past the end nothing starts, but
+        // the index still grows, so the effects a continue left stopped stay
+        // stopped.
+        ++_nextParticleSystem;
+        if (_nextParticleSystem < static_cast<int>(playerParticlesArray.size())) {
+            if (ParticleSystem* ps =
+                    playerParticlesArray[static_cast<std::size_t>(_nextParticleSystem)].Get()) {
+                ps->Play(true);
+            }
+        }
+    }
+}
+
+void GameManager::ShowScore() {
+    if (GamePanelController* panel = gamePanelController.Get()) {
+        ShowScoreOn(*panel, _score);
+    }
+}
+
+void GameManager::HandleOnCloseCallEvent(const Events::CloseCallEvent& /*obj*/) {
+    // Each event gets its own delayed reward; scaled time, so a pause holds it.
+    Tween::DelayedCall(&gameObject(), CloseCallRewardDelay, [this] { CloseCallReward(); });
+}
+
+void GameManager::CloseCallReward() {
+    PlayerController* vehicle = playerController.Get();
+    // Nothing for a vehicle that crashed meanwhile, or that is harmless
+    // after a continue.
+    if (!vehicle || !vehicle->IsGamePlaying() || vehicle->isTweenRunning) {
+        return;
+    }
+    if (TextAnimator* text = TextAnimator::Instance.Get()) {
+        text->ShowText();
+    }
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->PlaySfx(EnumSfx::MegaCoin);
+    }
+    if (CoinAnimator* coins = CoinAnimator::Instance.Get()) {
+        coins->AnimateCoins(vehicle->transform().position(), CloseCallCoins);
+    }
+    for (int i = 0; i < CloseCallPoints; ++i) {
+        Score();
+    }
+}
+
+Routine GameManager::C_Score8() {
+    for (int i = 0; i < kScore8Points; ++i) {
+        Score();
+        co_await WaitForSeconds{kScore8FramesBetween * static_cast<double>(Time::deltaTime())};
+    }
+}
+
+void GameManager::StartPlayerExtraParticlesOnCurrentObstacles() {
+    int k = 0;
+    for (int j = 0; j < _obstacleCount; ++j) {
+        if (j % kObstaclesPerEffect != 0) {
+            continue;
+        }
+        if (k < static_cast<int>(playerParticlesArray.size())) {
+            if (ParticleSystem* ps = playerParticlesArray[static_cast<std::size_t>(k)].Get()) {
+                ps->Play(true);
+            }
+        }
+        ++k;
+    }
+}
+
+void GameManager::StopPlayerExtraParticles() {
+    for (const Ref<ParticleSystem>& effect : playerParticlesArray) {
+        if (ParticleSystem* ps = effect.Get()) {
+            ps->Stop(true);
+        }
+    }
+}
+
+}  // namespace bv

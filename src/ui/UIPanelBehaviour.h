@@ -1,0 +1,57 @@
+#pragma once
+#include "events/EventHandledComponent.h"
+#include "ui/EnumAnimation.h"
+#include "ui/EnumUI.h"
+#include "ui/EnumUIState.h"
+
+namespace bv {
+
+class CanvasGroup;
+class GameObject;
+
+// The base of every panel's controller. It sits on the root of the panel's
+// object; the panel manager fills in the fields on the first render and is
+// the only writer of the state. Activation subscribes the panel's events and
+// then lets it refresh its contents; deactivation does the reverse.
+class UIPanelBehaviour : public Modules::EventSystem::Scripts::Components::EventHandledComponent {
+  public:
+    EnumUIState EnumUiState = EnumUIState::NotLoaded;
+    EnumUI enumUI = EnumUI::MainMenu;
+    EnumAnimation startAnimation = EnumAnimation::Default;
+    EnumAnimation endAnimation = EnumAnimation::Default;
+    GameObject* panel = nullptr;
+    CanvasGroup* canvasGrp = nullptr;
+
+    // A panel stays active through its leave animation, and its controls
+    // take taps meanwhile: handlers that must act once per showing check this
+    // first.
+    bool IsRendering() const { return EnumUiState == EnumUIState::Rendering; }
+
+    // The back key, while this panel is the top of the manager's list
+    // (whatever its state). By default the top panel leaves with its animation.
+    virtual void OnBackButtonPressed();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Panels that listen to no events keep these empty.
+    void SubscribeEvents() override {}
+    void UnSubscribeEvents() override {}
+    virtual void OnEnableUIPanel() = 0;
+    virtual void OnDisableUIPanel() = 0;
+
+  private:
+    friend class UIManager;
+
+    // The panel's running animation, so a new one can stop it: the movement
+    // (scale or slide) and the alpha fade.
+    int _moveTweenId = 0;
+    int _fadeTweenId = 0;
+    // Counts the manager's show and hide steps, so a show whose activation
+    // hook hid the panel again (or showed it itself) starts no stale
+    // animation afterwards.
+    int _transitions = 0;
+};
+
+}  // namespace bv

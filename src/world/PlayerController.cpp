@@ -1,0 +1,282 @@
+#include "world/PlayerController.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/GameManager.h"
+#include "events/EventManager.h"
+#include "events/Events.h"
+#include "platform/device/Log.h"
+#include "platform/loop/Input.h"
+#include "platform/loop/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Pose2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TweenAlpha.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Text.h"
+
+namespace bv {
+namespace {
+
+using KasmoModules::EventCore::Managers::EventManager;
+
+constexpr float kStartForceShare = -0.1f;  // a gentle drift towards +x until the first tap
+constexpr float kFlickerAlpha = 0.4f;
+constexpr float kFlickerLegSeconds = 0.375f;
+constexpr float kFinishFlyOnSeconds = 0.1f;
+
+void Play(const Ref<ParticleSystem>& ps) {
+    if (ParticleSystem* p = ps.Get()) {
+        p->Play();
+    }
+}
+void StopEffect(const Ref<ParticleSystem>& ps) {
+    if (ParticleSystem* p = ps.Get()) {
+        p->Stop();
+    }
+}
+void Show(const Ref<SpriteRenderer>& sr, bool shown) {
+    if (SpriteRenderer* s = sr.Get()) {
+        s->SetEnabled(shown);
+    }
+}
+
+}  // namespace
+
+void PlayerController::Start() {
+    _startPoint = transform().position();
+}
+
+void PlayerController::Update() {
+    // The developer key switches sides whether or not a run is on.
+    if (Input::GetKeyDown(Key::Space)) {
+        Jump();
+    }
+}
+
+void PlayerController::Jump() {
+    _forceMultiplier = _isRight ? -1.0f : 1.0f;
+    _isRight = !_isRight;
+}
+
+void PlayerController::FixedUpdate() {
+    if (!_isGamePlaying) {
+        return;
+    }
+    Rigidbody2D* body = rb.Get();
+    if (!body) {
+        return;
+    }
+    body->AddForce({-force * _forceMultiplier, 0.0f});
+    const Vec2 v = body->velocity();
+    if (!_isAutomatedTweenRunning && v.y < maxSpeed) {
+        // The upward speed is imposed; the sideways one is the force's.
+        _addingVelocity += speedChangeRate * Time::fixedDeltaTime();
+        const float speed = _startVelocity + _addingVelocity;
+        body->SetVelocity({v.x, speed});
+        ShowSpeed(speed);
+    }
+    if (_isAutomatedTweenRunning) {
+        AutomatedStep();
+    }
+}
+
+void PlayerController::ShowSpeed(float speed) {
+    Text* label = speedText.Get();
+    // Halves to the even neighbour (the default rounding mode).
+    const int shown = static_cast<int>(std::nearbyint(speed));
+    if (!label || shown == _shownSpeed) {
+        return;
+    }
+    _shownSpeed = shown;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", shown);
+    label->text = digits;  // short enough for the string's own buffer
+}
+
+void PlayerController::StartGame() {
+    EventManager::Raise(Events::ObstacleColliderOnOffEvent(Events::E::Launch, true));
+    Log::Info("Start Game");
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        _startVelocity = gm->GetStartVelocity();
+    }
+    if (Collider2D* c = selfCollider.Get()) {
+        c->SetEnabled(true);
+    }
+    _isRight = false;
+    _forceMultiplier = kStartForceShare;
+    Play(trailParticles);
+    _isGamePlaying = true;
+    if (Rigidbody2D* body = rb.Get()) {
+        body->SetVelocity({0.0f, _startVelocity});
+    }
+    Play(particles);
+}
+
+void PlayerController::OnTriggerEnter2D(Collider2D& other) {
+    if (other.gameObject().CompareTag("Finish")) {
+        Stop();
+    }
+}
+
+void PlayerController::Stop() {
+    // A crash happens once: a second obstacle met in the same step, or one
+    // whose collider comes back on over a stopped vehicle, changes nothing.
+    if (!_isGamePlaying) {
+        return;
+    }
+    if (_isAutomatedTweenRunning) {
+        EndAutomated();
+    }
+    // A crash that somehow happens while flickering must not let the
+    // flicker's completion restart the trail on the wreck.
+    if (isTweenRunning) {
+        CancelContinueTween();
+    }
+    Rigidbody2D* body = rb.Get();
+    _endVelocity = body ? body->velocity() : Vec2{};
+    _isGamePlaying = false;
+    if (body) {
+        body->SetVelocity({0.0f, 0.0f});
+    }
+    Show(selfSpriteRenderer, false);
+    Play(blastParticles);
+    StopEffect(trailParticles);
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->StopPlayerExtraParticles();
+        gm->End();
+    }
+}
+
+void PlayerController::StopMoving() {
+    // Crossing the finish line ends a running flicker here: its completion
+    // would otherwise restart the trail and the obstacles on a vanished
+    // vehicle.
+    if (isTweenRunning) {
+        CancelContinueTween();
+    }
+    Tween::Cancel(_stopMovingTweenId);
+    _stopMovingTweenId = Tween::DelayedCall(&gameObject(), kFinishFlyOnSeconds, [this] {
+        _stopMovingTweenId = 0;
+        Show(selfSpriteRenderer, false);
+        _isGamePlaying = false;
+        if (Rigidbody2D* body = rb.Get()) {
+            body->SetVelocity({0.0f, 0.0f});
+        }
+        StopEffect(particles);
+        if (GameManager* gm = GameManager::Instance.Get()) {
+            gm->StopPlayerExtraParticles();
+        }
+    });
+}
+
+void PlayerController::ResetPosition() {
+    Show(selfSpriteRenderer, true);
+    if (_isAutomatedTweenRunning) {
+        EndAutomated();
+    }
+    // A reset within the 0.1 s after the finish line must not hide the
+    // vehicle standing at its start point.
+    Tween::Cancel(_stopMovingTweenId);
+    _stopMovingTweenId = 0;
+    StopEffect(particles);
+    transform().SetPosition(_startPoint);
+    if (Rigidbody2D* body = rb.Get()) {
+        body->SetVelocity({0.0f, 0.0f});
+    }
+    _isGamePlaying = false;
+    _addingVelocity = 0;
+}
+
+void PlayerController::DisableCollider() {
+    _isGamePlaying = false;
+    if (Collider2D* c = selfCollider.Get()) {
+        c->SetEnabled(false);
+    }
+}
+
+void PlayerController::Continue(int loops) {
+    EventManager::Raise(Events::PickupDeactivateEvent(Events::E::Launch));
+    Show(selfSpriteRenderer, true);
+    if (Rigidbody2D* body = rb.Get()) {
+        body->SetVelocity(_endVelocity);
+    }
+    isTweenRunning = true;
+    _isGamePlaying = true;
+    if (SpriteRenderer* sr = selfSpriteRenderer.Get()) {
+        _continueTweenId = Tween::Alpha(sr, kFlickerAlpha, kFlickerLegSeconds)
+                               .SetLoopPingPong(loops)
+                               .SetOnComplete([this] { OnContinueComplete(); });
+    } else {
+        OnContinueComplete();
+    }
+}
+
+void PlayerController::OnContinueComplete() {
+    _continueTweenId = 0;
+    isTweenRunning = false;
+    Play(trailParticles);
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->StartPlayerExtraParticlesOnCurrentObstacles();
+    }
+    EventManager::Raise(Events::ObstacleColliderOnOffEvent(Events::E::Launch, true));
+}
+
+void PlayerController::CancelContinueTween() {
+    Tween::Cancel(_continueTweenId);
+    _continueTweenId = 0;
+    if (SpriteRenderer* sr = selfSpriteRenderer.Get()) {
+        sr->color = sr->color.WithAlpha(1.0f);
+    }
+    isTweenRunning = false;
+}
+
+// --- the automated mode -------------------------------------------------------
+
+void PlayerController::StartAutomated(float seconds) {
+    if (_isAutomatedTweenRunning) {
+        EndAutomated();
+    }
+    _isAutomatedTweenRunning = true;
+    _lastHitId = {};
+    if (seconds > 0) {
+        _automatedTweenId = Tween::DelayedCall(&gameObject(), seconds, [this] {
+            _automatedTweenId = 0;
+            _isAutomatedTweenRunning = false;
+        });
+    }
+}
+
+void PlayerController::EndAutomated() {
+    Tween::Cancel(_automatedTweenId);
+    _automatedTweenId = 0;
+    _isAutomatedTweenRunning = false;
+}
+
+void PlayerController::AutomatedStep() {
+    Rigidbody2D* body = rb.Get();
+    GameObject* point = rayCastPoint.Get();
+    if (!body || !point) {
+        return;
+    }
+    body->SetVelocity({body->velocity().x, maxSpeed});
+    const Vec3 origin = point->transform().position();
+    const Vec2 up = RotateDegrees({0.0f, 1.0f}, point->transform().WorldRotationZ());
+    const RaycastHit2D hit =
+        Physics2D::Raycast(origin.xy(), up, automateJumpDistance, obstacleLayerMask);
+    if (!hit) {
+        return;
+    }
+    GameObject& obstacle = hit.collider->gameObject();
+    if (obstacle.id() != _lastHitId && obstacle.CompareTag("Finish")) {
+        _lastHitId = obstacle.id();
+        Jump();
+    }
+}
+
+}  // namespace bv

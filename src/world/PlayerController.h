@@ -1,0 +1,104 @@
+#pragma once
+#include "events/EventHandledComponent.h"
+#include "platform/Math.h"
+#include "platform/scene/ObjectId.h"
+
+namespace bv {
+
+class Collider2D;
+class GameObject;
+class ParticleSystem;
+class Rigidbody2D;
+class SpriteRenderer;
+class Text;
+
+// The player's vehicle. During a run each physics step pushes it sideways
+// (the push flips with every Jump) and imposes an upward speed that grows
+// slowly up to maxSpeed. Touching an obstacle (tag "Finish") crashes it; the
+// run controller (GameManager) owns it and decides what follows.
+//
+// After a rewarded continue it comes back where it crashed, flickering and
+// harmless (the obstacles' colliders are off) for the flicker's length.
+//
+// A dormant automated mode (the autopilot) holds the top speed and switches
+// sides whenever a ray from rayCastPoint finds an obstacle ahead; nothing in
+// the run flow starts it.
+class PlayerController : public Modules::EventSystem::Scripts::Components::EventHandledComponent {
+  public:
+    // Components.
+    Ref<Rigidbody2D> rb;
+    Ref<SpriteRenderer> selfSpriteRenderer;
+    Ref<ParticleSystem> blastParticles;
+    Ref<ParticleSystem> trailParticles;
+    Ref<Collider2D> selfCollider;
+    Ref<ParticleSystem> particles;
+    // Floats.
+    float force = 0;
+    float maxSpeed = 17;
+    float speedChangeRate = 0.18f;
+    Ref<Text> speedText;
+    // True while the continue flicker runs: no close-call reward then.
+    bool isTweenRunning = false;
+
+    // The automated mode's scene data.
+    float automateJumpDistance = 0;
+    Ref<GameObject> rayCastPoint;
+    int obstacleLayerMask = 0;
+
+    // Starts the run: obstacles solid, the level's start speed, the trail.
+    void StartGame();
+    // Reverses the sideways push.
+    void Jump();
+    bool IsGamePlaying() const { return _isGamePlaying; }
+    // Back to the start point, idle, for a new run.
+    void ResetPosition();
+    // The finish line was crossed: 0.1 s later the vehicle vanishes and stops.
+    void StopMoving();
+    void DisableCollider();
+    // Resumes a crashed run with its old velocity, flickering for `loops`
+    // ping-pong loops of 0.75 s (8 = 6 s).
+    void Continue(int loops);
+    // Ends the flicker at once without its completion (no trail, obstacles
+    // stay as they are); the sprite is left fully opaque.
+    void CancelContinueTween();
+    bool IsTweenRunning() const { return isTweenRunning; }
+
+    // The automated mode: for `seconds` (0 or less: until the vehicle stops
+    // or is reset) the vehicle holds maxSpeed and switches sides in front of
+    // every obstacle its ray finds.
+    void StartAutomated(float seconds);
+    bool IsAutomated() const { return _isAutomatedTweenRunning; }
+
+  protected:
+    void SubscribeEvents() override {}
+    void UnSubscribeEvents() override {}
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+  private:
+    // The crash.
+    void Stop();
+    void OnContinueComplete();
+    void EndAutomated();
+    void AutomatedStep();
+    void ShowSpeed(float speed);
+
+    float _startVelocity = 6;
+    float _forceMultiplier = -0.1f;
+    bool _isRight = false;
+    Vec3 _startPoint{};
+    float _addingVelocity = 0;
+    bool _isGamePlaying = false;
+    Vec2 _endVelocity{};
+    int _continueTweenId = 0;
+    int _stopMovingTweenId = 0;
+    int _shownSpeed = -1;  // the number speedText holds, to write it only when it changes
+
+    int _automatedTweenId = 0;
+    bool _isAutomatedTweenRunning = false;
+    ObjectId _lastHitId{};
+};
+
+}  // namespace bv
