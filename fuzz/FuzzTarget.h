@@ -39,8 +39,8 @@ FailureHandler SetFailureHandler(FailureHandler handler);
 bool Expect(bool ok, std::string_view message);
 void Fail(std::string_view message);
 
-// Text from pieces, appended one by one: g++ 12 at -O3 warns falsely
-// (-Wrestrict) on `"literal" + std::string`.
+// Text from pieces (strings, literals, views), appended in turn into one
+// string: failure messages mix all three.
 template <typename... Pieces>
 std::string Concat(const Pieces&... pieces) {
     std::string out;

@@ -72,6 +72,10 @@ class LevelFuzz final : public FuzzSession {
         Random::Seed(static_cast<std::uint32_t>(level));
         _harness.logs.clear();
         GameManagerTestAccess::GenerateLevel(gm, level);
+        // A level is built between two frames; the frame after it settles
+        // what the placing left pending (physics proxies moved, colliders
+        // resized, new objects' first frame), as it does in the game.
+        _harness.engine.Frame(FrameNanos(60));
         for (const auto& line : _harness.logs) {
             if (line.kind != LogKind::Log) {
                 Fail(Concat("level ", std::to_string(level), " logged: ", line.text));

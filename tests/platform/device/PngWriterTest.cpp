@@ -204,12 +204,8 @@ TEST_F(PngWriterTest, ShutdownSettlesEveryPicture) {
     {
         PngWriter writer;
         for (int i = 0; i < 4; ++i) {
-            // Appended, not `"p" + std::to_string(i)`: g++ 12 at -O3 warns
-            // falsely (-Wrestrict) on that form.
-            std::string name = std::to_string(i);
-            name.insert(0, 1, 'p');
-            name += ".png";
-            promises.push_back(writer.WriteRgb((dir / name).string(), 1000, 1000, picture));
+            promises.push_back(writer.WriteRgb((dir / ("p" + std::to_string(i) + ".png")).string(),
+                                               1000, 1000, picture));
         }
     }
     for (const auto& p : promises) {

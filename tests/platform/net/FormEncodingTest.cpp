@@ -135,7 +135,7 @@ Fields RandomForm(std::mt19937& rng) {
     for (int i = 0; i < count; ++i) {
         std::string name = RandomText(rng);
         if (name.empty()) {
-            name.push_back('n');  // "=" alone parses back as one pair, but "" as none
+            name = "n";  // "=" alone parses back as one pair, but "" as none
         }
         fields.push_back({name, RandomText(rng)});
     }
@@ -210,17 +210,9 @@ TEST(FormEncoding, PythonsFormParserReadsBackTheSameText) {
     for (const auto& f : forms) {
         std::string line;
         for (const auto& field : f) {
-            // Appended piece by piece: g++ 12 at -O3 warns falsely
-            // (-Wrestrict) on a chain of string operator+.
-            if (!line.empty()) {
-                line += ' ';
-            }
-            line += hex(field.name);
-            line += ':';
-            line += hex(field.value);
+            line += (line.empty() ? "" : " ") + hex(field.name) + ":" + hex(field.value);
         }
-        expected += line;
-        expected += '\n';
+        expected += line + "\n";
     }
     EXPECT_EQ(output, expected);
     std::filesystem::remove_all(dir);
