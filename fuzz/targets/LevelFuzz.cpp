@@ -72,9 +72,11 @@ class LevelFuzz final : public FuzzSession {
         Random::Seed(static_cast<std::uint32_t>(level));
         _harness.logs.clear();
         GameManagerTestAccess::GenerateLevel(gm, level);
-        // A level is built between two frames; the frame after it settles
-        // what the placing left pending (physics proxies moved, colliders
-        // resized, new objects' first frame), as it does in the game.
+        // A level is built between two frames, and the frame after it
+        // settles what the placing left pending, as in the game: Box2D keeps
+        // every moved collider in a buffer until the next step, and without
+        // steps that buffer grows with each build and every later move
+        // scans it (the runs slowed to a crawl).
         _harness.engine.Frame(FrameNanos(60));
         for (const auto& line : _harness.logs) {
             if (line.kind != LogKind::Log) {

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -30,7 +32,6 @@
 
 namespace {
 
-using bv::test::RunBrevanto;
 using bv::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
@@ -234,22 +235,22 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
     TempDir data;
     TempDir scratch;
     const std::string errPath = scratch.path() + "/stderr";
-    {
-        const auto probe =
-            RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir", scratch.path() + "/probe"});
-        if (probe.status == 1 && probe.err.find("not available") != std::string::npos) {
-            GTEST_SKIP() << "skipped: this build has no automatic player yet (`brevanto "
-                            "autoplay` says it is not available); the kill -9 test runs once "
-                            "it has one";
-        }
-    }
 
     // One undisturbed run gives the span of time in which the kills fall.
     const auto runStart = Clock::now();
     {
         Autoplay whole(data.path(), errPath);
         ASSERT_TRUE(whole.started());
-        ASSERT_EQ(whole.Finish(), 0) << "see " << errPath;
+        const int status = whole.Finish();
+        std::ifstream errFile(errPath);
+        const std::string err{std::istreambuf_iterator<char>(errFile),
+                              std::istreambuf_iterator<char>()};
+        if (status == 1 && err.find("not available") != std::string::npos) {
+            GTEST_SKIP() << "skipped: this build has no automatic player yet (`brevanto "
+                            "autoplay` says it is not available); the kill -9 test runs once "
+                            "it has one";
+        }
+        ASSERT_EQ(status, 0) << err;
         ASSERT_GT(whole.reportedCount(), 0u) << "the automatic player reported no level";
     }
     const auto span = Clock::now() - runStart;
@@ -265,18 +266,25 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
         ASSERT_TRUE(run.started());
         // Half the kills fall anywhere in the run (start-up, play, saving);
         // the others right after a report, the moment a lost save would show.
+        bool running = true;
         if (trial % 2 == 0) {
             const auto at = std::uniform_int_distribution<std::int64_t>(
                 0, std::chrono::duration_cast<std::chrono::microseconds>(span).count())(rng);
-            run.ReadUntil(Clock::now() + std::chrono::microseconds(at));
+            running = run.ReadUntil(Clock::now() + std::chrono::microseconds(at));
         } else {
-            const std::size_t after = std::uniform_int_distribution<std::size_t>(1, 3)(rng);
+            const std::size_t reports = std::uniform_int_distribution<std::size_t>(1, 3)(rng);
             const auto deadline = Clock::now() + 2 * span;
-            while (run.reportedCount() < after && run.ReadUntil(Clock::now() + span / 20) &&
-                   Clock::now() < deadline) {
+            while (running && run.reportedCount() < reports && Clock::now() < deadline) {
+                running = run.ReadUntil(Clock::now() + span / 20);
             }
         }
-        run.Kill();
+        if (running) {
+            run.Kill();
+        } else {
+            // It ended before the kill: then it must have played to the end,
+            // not stopped at start-up on what the last kill left.
+            EXPECT_EQ(run.Finish(), 0) << "see " << errPath;
+        }
 
         int clearedUpTo = 0;
         std::int64_t banked = 0;
