@@ -181,7 +181,7 @@ void BM_WindowFrame_Demo(benchmark::State& state) {
         return;
     }
     Options options;
-    WindowContext context{*game.host, options, {}};
+    WindowContext context(*game.host, options);
     BuildDemoScene(context);
     MeasureFrames(state, game);
 }

@@ -55,6 +55,13 @@ done
 [ -s "$out/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$out/display")"
 
+# Another window to give the focus to, made up front so that focusing away
+# takes no longer than a focus change.
+display -geometry 64x64+700+0 -title brevanto-e2e-other xc:gray >/dev/null 2>&1 &
+other=$!
+owid=$(timeout 15 xdotool search --sync --onlyvisible --name '^brevanto-e2e-other$' 2>/dev/null | head -n1)
+[ -n "$owid" ] || fail "no other window to focus"
+
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size 540x960 --data-dir "$out/data" \
   >"$out/log.txt" 2>"$out/stderr.txt" &
 game=$!
@@ -89,12 +96,6 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     focus-away)
-      if [ -z "${other:-}" ]; then
-        display -geometry 64x64+700+0 -title brevanto-e2e-other xc:gray >/dev/null 2>&1 &
-        other=$!
-      fi
-      owid=$(timeout 10 xdotool search --sync --onlyvisible --name '^brevanto-e2e-other$' | head -n1)
-      [ -n "$owid" ] || fail "no other window to focus"
       xdotool windowfocus --sync "$owid" || fail "focus away"
       ;;
     focus-back)

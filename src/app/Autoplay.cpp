@@ -55,13 +55,20 @@ Autoplayer::Autoplayer(GameHost& host) : _host(host) {
 }
 
 void Autoplayer::Frame() {
+    if (_stopped) {
+        return;
+    }
     ++_frames;
-    _host.Frame(FrameNanos(60));
+    if (_runner) {
+        _stopped = !_runner();
+    } else {
+        _host.Frame(FrameNanos(60));
+    }
 }
 
 bool Autoplayer::RunUntil(const Function<bool()>& done, double seconds) {
     const auto frames = static_cast<std::int64_t>(std::ceil(seconds * 60.0));
-    for (std::int64_t i = 0; i < frames; ++i) {
+    for (std::int64_t i = 0; i < frames && !_stopped; ++i) {
         if (done()) {
             return true;
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/AutoplayPilot.h"
@@ -58,6 +59,13 @@ class Autoplayer {
     // stopped making progress).
     static constexpr double kMaxLevelSeconds = 900;
 
+    // Who runs the player's frames: by default each advances the host by one
+    // 60 Hz frame; the window runs a whole window frame (drawn and shown).
+    // A runner that returns false stops the player: every wait ends at once
+    // and the current PlayLevel returns.
+    void SetFrameRunner(Function<bool()> runner) { _runner = std::move(runner); }
+    bool stopped() const { return _stopped; }
+
   private:
     void Frame();
     bool RunUntil(const Function<bool()>& done, double seconds);
@@ -77,6 +85,8 @@ class Autoplayer {
     Vec2 _jumpPoint{};
     float _startY = 0;
     std::int64_t _frames = 0;
+    Function<bool()> _runner;
+    bool _stopped = false;
 };
 
 // The automatic player going from level to level on one store, as

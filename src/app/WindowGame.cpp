@@ -1,7 +1,10 @@
 #include "app/WindowGame.h"
 
+#include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "app/WindowProgram.h"
+#include "core/GameManager.h"
+#include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
 #include "services/ShareSheetController.h"
 #include "ui/UIManager.h"
@@ -26,6 +29,26 @@ void BootGameInWindow(WindowContext& context) {
     // A desktop has no system share sheet: the game draws its own.
     ShareSheetController::SetUseInGameSheet(true);
     context.host.Boot();
+    if (context.options.autoplay) {
+        // Level after level until the window closes. Each of its frames is a
+        // whole window frame of a fixed 1/60 s of game time, as headless: the
+        // game slows down rather than skipping when drawing falls behind.
+        context.drive = [&context] {
+            Autoplayer player(context.host);
+            player.SetFrameRunner([&context] { return context.step(FrameNanos(60)); });
+            while (!player.stopped()) {
+                // Until the game scene is in (and between a reset's scenes)
+                // there is nothing to play: frames run on.
+                if (!GameManager::Instance) {
+                    if (!context.step(FrameNanos(60))) {
+                        break;
+                    }
+                    continue;
+                }
+                player.PlayLevel();
+            }
+        };
+    }
 }
 
 }  // namespace bv

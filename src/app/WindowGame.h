@@ -6,7 +6,8 @@ class Input;
 struct WindowContext;
 
 // The game in the window: boots the host (the loading scene, which brings in
-// the game scene) and pauses a run when the window loses focus.
+// the game scene) and pauses a run when the window loses focus. With
+// --autoplay the automatic player plays level after level in the window.
 void BootGameInWindow(WindowContext& context);
 
 // Losing focus during a run pauses it exactly as the back key does: when the

@@ -145,36 +145,41 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         Device::SetUrlOpener(&urls);
         Device::ClearQuitRequest();
 
-        WindowContext context{host, options, {}};
-        if (setup) {
-            setup(context);
-        }
-
+        WindowContext context(host, options);
         FramePacer pacer;
         long frames = 0;
+        bool ended = false;
         const std::int64_t screenshotAt =
             options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1;
-        while (!context.quitRequested && !Device::QuitRequested()) {
-            if (options.frames && frames >= *options.frames) {
-                break;
+        // One frame of the window: input, the engine's frame, the picture
+        // shown, the pause until the next frame is due. False (and from then
+        // on nothing more runs) once the program is to end.
+        auto step = [&](std::int64_t delta) {
+            if (ended || context.quitRequested || Device::QuitRequested() ||
+                (options.frames && frames >= *options.frames)) {
+                ended = true;
+                return false;
             }
             const WindowEvents::Result input = events.Pump(output.viewport(), output.screen());
             if (input.quit) {
-                break;
+                ended = true;
+                return false;
             }
             if (input.focusLost && context.onFocusLost) {
                 context.onFocusLost();
             }
             output.Update();
-            engine.Frame(pacer.NextDelta());
+            engine.Frame(delta);
             ++frames;
             if (screenshotAt >= 0 && engine.clock().unscaledNow >= screenshotAt) {
                 status = WriteScreenshot(*backend, options.screenshotFile) ? 0 : 1;
-                break;
+                ended = true;
+                return false;
             }
             window->Swap();
             if (options.frames && frames >= *options.frames) {
-                break;  // no wait for a frame that will not come
+                ended = true;  // no wait for a frame that will not come
+                return false;
             }
             if (window->minimized()) {
                 // Nobody sees the frames: do not spin a core drawing them.
@@ -184,6 +189,18 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
                 const int target = engine.clock().targetFrameRate;
                 pacer.Wait(target > 0 ? target : kDefaultFrameRate);
             }
+            return true;
+        };
+        context.step = [&step](std::int64_t delta) { return step(delta); };
+
+        if (setup) {
+            setup(context);
+        }
+        if (context.drive) {
+            context.drive();
+        } else {
+            while (step(pacer.NextDelta())) {
+            }
         }
         if (context.quitRequested) {
             status = context.exitStatus;
@@ -191,6 +208,8 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         // The sound thread stops before the mixer it reads goes with the host.
         audio.Close();
         context.onFocusLost = {};
+        context.drive = {};
+        context.step = {};
         Device::ResetToDefaults();
     }
     TextMetrics::SetCurrent(nullptr);

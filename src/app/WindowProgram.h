@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "app/CommandLine.h"
@@ -11,6 +12,8 @@ class GameHost;
 // What a scene setup gets to start the game in the window, and the hooks the
 // window offers it. Valid until RunWindow returns.
 struct WindowContext {
+    WindowContext(GameHost& host_, const Options& options_) : host(host_), options(options_) {}
+
     // The engine with every service, on the GL renderer and SDL sound.
     GameHost& host;
     const Options& options;
@@ -21,6 +24,15 @@ struct WindowContext {
     // means "resume" on the pause panel and "restart" after a crash, so only
     // the game knows whether a press is right (see PauseRunOnFocusLoss).
     Function<void()> onFocusLost;
+
+    // Runs one frame of the window (input, the engine's frame advanced by
+    // `delta` nanoseconds, the picture shown, the pause until the next frame
+    // is due); false once the program is to end. Set by RunWindow.
+    Function<bool(std::int64_t delta)> step;
+    // Set by a setup that runs the frames itself (the automatic player, which
+    // calls `step` for each of its frames); RunWindow then calls it instead of
+    // its own loop of real-time frames.
+    Function<void()> drive;
 
     // Ends the program once the current frame is done, with this exit status
     // (Device::Quit from the game does the same with status 0).

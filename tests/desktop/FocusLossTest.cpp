@@ -2,36 +2,48 @@
 
 #include "app/GameHost.h"
 #include "app/WindowGame.h"
+#include "platform/loop/Engine.h"
 #include "ui/UIManager.h"
 
 namespace bv {
 namespace {
 
-// The real game, headless: what the window does when it loses focus. The back
-// key is pressed only while a run's HUD is the top panel; on the menu it does
-// nothing useful and on the pause panel it would resume the run.
-TEST(FocusLoss, PressesTheBackKeyOnlyWhileTheHudIsOnTop) {
+EnumUI TopPanel() {
+    const auto panels = UIManager::Panels();
+    return panels.empty() ? EnumUI::MainMenu : panels.back().id;
+}
+
+// The real game, headless: what the window does when it loses focus. A run
+// pauses exactly as with the back key; on the menu nothing happens, and a
+// paused run stays paused (the pause panel's back key would resume it).
+TEST(FocusLoss, PausesARunAsTheBackKeyDoesAndTouchesNothingElse) {
     GameHost host({});
     host.Boot();
     host.RunFor(3);
+    ASSERT_EQ(TopPanel(), EnumUI::MainMenu);
     Input& input = host.engine().input();
-    auto backPressed = [&] {
-        PauseRunOnFocusLoss(input);
-        input.BeginFrame();  // what the next frame sees
-        return input.KeyDown(Key::Back);
-    };
-    ASSERT_EQ(UIManager::Panels().back().id, EnumUI::MainMenu);
-    EXPECT_FALSE(backPressed());
 
-    UIManager::RenderPanel(EnumUI::GamePanel);
+    PauseRunOnFocusLoss(input);
     host.RunFor(0.5);
-    ASSERT_EQ(UIManager::Panels().back().id, EnumUI::GamePanel);
-    EXPECT_TRUE(backPressed());
+    EXPECT_EQ(TopPanel(), EnumUI::MainMenu);
 
-    UIManager::RenderPanel(EnumUI::PausePanel);
+    ASSERT_TRUE(host.ui().ClickByName("Play"));
+    host.RunFor(2);
+    ASSERT_EQ(TopPanel(), EnumUI::GamePanel);
+    PauseRunOnFocusLoss(input);
     host.RunFor(0.5);
-    ASSERT_EQ(UIManager::Panels().back().id, EnumUI::PausePanel);
-    EXPECT_FALSE(backPressed());
+    EXPECT_EQ(TopPanel(), EnumUI::PausePanel);
+    EXPECT_EQ(host.engine().clock().timeScale, 0.0f);
+
+    PauseRunOnFocusLoss(input);
+    host.RunFor(0.5);
+    EXPECT_EQ(TopPanel(), EnumUI::PausePanel);
+    EXPECT_EQ(host.engine().clock().timeScale, 0.0f);
+
+    // Back on the pause panel resumes: the run was paused, not ended.
+    input.PressKey(Key::Back);
+    host.RunFor(0.1);
+    EXPECT_EQ(host.engine().clock().timeScale, 1.0f);
 }
 
 }  // namespace

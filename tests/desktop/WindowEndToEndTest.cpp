@@ -58,31 +58,49 @@ class WindowEndToEnd : public ::testing::Test {
     std::filesystem::path dir;
 };
 
-TEST_F(WindowEndToEnd, ShowsTheMenuTakesClicksKeysAndFocusChangesAndQuitsCleanly) {
-    // Play's centre is (540, 990) in reference pixels, (270, 495) in the window.
+// The colour at a window point of a screenshot, from the script's pixel lines.
+bool PixelOf(const E2eRun& r, const std::string& shot, int x, int y, int& red, int& green,
+             int& blue) {
+    const std::string key =
+        "pixel " + shot + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+    const auto at = r.out.find(key);
+    return at != std::string::npos &&
+           std::sscanf(r.out.c_str() + at + key.size(), "%d %d %d", &red, &green, &blue) == 3;
+}
+
+bool IsButtonBlue(const E2eRun& r, const std::string& shot, int x, int y) {
+    int red = 0, green = 0, blue = 0;
+    return PixelOf(r, shot, x, y, red, green, blue) && blue > 200 && blue > red + 60;
+}
+
+// A player's session: the menu, Play with the mouse, Escape pauses the run
+// and resumes it, and switching to another window pauses it again.
+TEST_F(WindowEndToEnd, PlayPauseResumeAndPauseOnFocusLoss) {
+    // In the 540 x 960 window: Play's centre is (270, 495), and (140, 470) is
+    // on the button beside its caption; (140, 420) is on the pause panel's
+    // Resume button. Positions of clicks are reference pixels.
     const E2eRun r = Play(
-        "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 390 540 "
-        "click 540 990 key Escape focus-away sleep 0.3 focus-back shot after");
+        "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 140 470 "
+        "click 540 990 wait-log 'Start Game' sleep 0.3 "
+        "key Escape sleep 0.6 shot paused pixel paused 140 420 "
+        "key Escape sleep 0.4 shot resumed pixel resumed 140 420 "
+        "focus-away sleep 0.6 shot away pixel away 140 420 focus-back");
     if (r.status == 4) {
         GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
     }
     ASSERT_EQ(r.status, 0) << r.out << r.log;
-    EXPECT_NE(r.log.find(" log UI manager initialized"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find(" log UI manager initialized\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find(" log Start Game\n"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find(" error "), std::string::npos) << r.log;
 
     int w = 0, h = 0;
     ASSERT_TRUE(test::PngSize(dir / "menu.png", w, h));
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    // The Play button's blue where the layout puts it: (780, 1080) in reference
-    // pixels, below its caption and inside its right end.
-    int red = 0, green = 0, blue = 0;
-    const auto at = r.out.find("pixel menu 390 540 ");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "pixel menu 390 540 %d %d %d", &red, &green, &blue),
-              3);
-    EXPECT_GT(blue, 200);
-    EXPECT_GT(blue, red + 60);
+    EXPECT_TRUE(IsButtonBlue(r, "menu", 140, 470)) << r.out;      // Play
+    EXPECT_TRUE(IsButtonBlue(r, "paused", 140, 420)) << r.out;    // Resume
+    EXPECT_FALSE(IsButtonBlue(r, "resumed", 140, 420)) << r.out;  // the run again
+    EXPECT_TRUE(IsButtonBlue(r, "away", 140, 420)) << r.out;      // paused by focus loss
 }
 
 }  // namespace

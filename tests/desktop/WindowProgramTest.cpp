@@ -78,6 +78,17 @@ TEST_F(WindowProgram, WritesTheRenderedFrameAsAPngAndQuits) {
     }
 }
 
+TEST_F(WindowProgram, TheAutomaticPlayerStartsARunInTheWindow) {
+    const std::filesystem::path png = dir / "autoplay.png";
+    const ProgramRun r =
+        Brevanto(DataDir() + " --autoplay --no-frame-cap --screenshot-after 3 " + png.string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" log UI manager initialized\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" log Start Game\n"), std::string::npos) << r.out;
+    int w = 0, h = 0;
+    EXPECT_TRUE(test::PngSize(png, w, h));
+}
+
 TEST_F(WindowProgram, AScreenshotThatCannotBeWrittenFails) {
     const ProgramRun r = Brevanto(DataDir() + " --quiet --screenshot-after 0 " +
                                   (dir / "no/such/dir/x.png").string());
