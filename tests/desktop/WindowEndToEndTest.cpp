@@ -81,10 +81,13 @@ TEST_F(WindowEndToEnd, PlayPauseResumeAndPauseOnFocusLoss) {
     // Resume button. Positions of clicks are reference pixels.
     const E2eRun r = Play(
         "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 140 470 "
-        "click 540 990 wait-log 'Start Game' sleep 0.3 "
-        "key Escape sleep 0.6 shot paused pixel paused 140 420 "
-        "key Escape sleep 0.4 shot resumed pixel resumed 140 420 "
-        "focus-away sleep 0.6 shot away pixel away 140 420 focus-back");
+        // Focus loss first, while the run has just begun: the vehicle,
+        // left alone, meets its first obstacle within a second or two, and a
+        // loaded machine must not let it crash before the pauses are checked.
+        "click 540 990 wait-log 'Start Game' "
+        "focus-away sleep 0.6 shot away pixel away 140 420 focus-back sleep 0.2 "
+        "key Escape sleep 0.3 shot resumed pixel resumed 140 420 "
+        "key Escape sleep 0.5 shot paused pixel paused 140 420");
     if (r.status == 4) {
         GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
     }
