@@ -1,6 +1,7 @@
 #include "app/HeadlessGame.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,32 @@
 namespace bv {
 
 void HeadlessGame::RunFor(double seconds) {
-    _host.RunFor(seconds);
+    // Frames run as fast as the machine allows, except while a web request is
+    // out: a server answers in wall-clock time, so the game's clock must not
+    // run ahead of it, or a script's `wait` would be over before any answer
+    // could arrive. Game time then keeps to the wall clock, never faster.
+    const std::int64_t frame = FrameNanos(60);
+    Engine& engine = _host.engine();
+    const std::int64_t end = engine.clock().unscaledNow + SecondsToNanos(seconds);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point paceStart{};
+    std::int64_t pacedFrames = 0;
+    bool pacing = false;
+    while (engine.clock().unscaledNow + kTimeTolerance < end) {
+        if (_host.http().inFlightCount() > 0) {
+            if (!pacing) {
+                pacing = true;
+                paceStart = Clock::now();
+                pacedFrames = 0;
+            }
+            const auto due = paceStart + std::chrono::nanoseconds(pacedFrames * frame);
+            std::this_thread::sleep_until(due);
+            ++pacedFrames;
+        } else {
+            pacing = false;
+        }
+        _host.Frame(frame);
+    }
 }
 
 void HeadlessGame::NextFrame() {

@@ -2,6 +2,7 @@
 // its real store file, driven as a player would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,17 @@ TEST(FeedbackScript, TheProgramPostsTheFormAndReportsAServerError) {
         << p.dump;
     EXPECT_TRUE(Logged(p.result, "Feedback response code 200")) << p.result.out;
 
+    // A server that takes a second and a half: game time keeps to the wall
+    // clock while the request is out, so the answer lands inside the wait.
+    server.SetAnswerDelay(std::chrono::milliseconds(1500));
+    const std::string slowForm = form.substr(0, form.find("wait 1\ndump")) + "wait 4\ndump\n";
+    p = Play(slowForm, data.path(), url);
+    EXPECT_TRUE(Has(p.dump, "{\"id\":\"MainMenu\",\"state\":\"Rendering\"}," + Top("AlertPanel")))
+        << p.dump;
+    EXPECT_TRUE(Logged(p.result, "Feedback response code 200")) << p.result.out;
+
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     const std::vector<bv::FormField> expected = {{"name", "Zoë & \"Bob\""},
                                                  {"score", "1+1=2 50%"},
                                                  {"idea", "more levels=fun & a 'shop' ß 東京"}};

@@ -49,6 +49,8 @@ struct TestHttpServer::Connection {
     bool sentContinue = false;
     bool closeWhenSent = false;
     std::string output;  // answer bytes not yet sent
+    std::string held;    // the answer, until its delay is over
+    std::chrono::steady_clock::time_point answerAt{};
 };
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -96,6 +98,11 @@ TestHttpServer::~TestHttpServer() {
 
 std::string TestHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+void TestHttpServer::SetAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(_mutex);
+    _answerDelay = delay;
 }
 
 void TestHttpServer::SetBehaviour(ServerBehaviour behaviour, int status, std::string body) {
@@ -238,18 +245,21 @@ void TestHttpServer::Serve(Connection& c) {
         ServerBehaviour behaviour;
         int status;
         std::string body;
+        std::chrono::milliseconds delay;
         {
             std::lock_guard lock(_mutex);
             _requests.push_back(request);
             behaviour = _behaviour;
             status = _status;
             body = _body;
+            delay = _answerDelay;
         }
         switch (behaviour) {
             case ServerBehaviour::Answer:
-                c.output += "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
-                            "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                c.answerAt = std::chrono::steady_clock::now() + delay;
+                c.held += "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                          "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
                 c.closeWhenSent = true;
                 break;
             case ServerBehaviour::CloseWithoutAnswer:
@@ -265,6 +275,10 @@ void TestHttpServer::Serve(Connection& c) {
         }
     }
 
+    if (!c.held.empty() && std::chrono::steady_clock::now() >= c.answerAt) {
+        c.output += c.held;
+        c.held.clear();
+    }
     for (;;) {
         if (c.output.empty()) {
             if (!c.streaming) {
@@ -283,7 +297,7 @@ void TestHttpServer::Serve(Connection& c) {
         hangUp();
         return;
     }
-    if (c.closeWhenSent && c.output.empty()) {
+    if (c.closeWhenSent && c.output.empty() && c.held.empty()) {
         hangUp();
     }
 }

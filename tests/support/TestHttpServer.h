@@ -40,6 +40,8 @@ class TestHttpServer {
     std::string Url(const std::string& path = "/survey.php") const;
 
     void SetBehaviour(ServerBehaviour behaviour, int status = 200, std::string body = "ok");
+    // How long an Answer waits after the request was read (none by default).
+    void SetAnswerDelay(std::chrono::milliseconds delay);
 
     std::vector<RecordedRequest> requests() const;
     int openConnections() const { return _open.load(); }
@@ -63,6 +65,7 @@ class TestHttpServer {
     ServerBehaviour _behaviour = ServerBehaviour::Answer;
     int _status = 200;
     std::string _body = "ok";
+    std::chrono::milliseconds _answerDelay{0};
     std::vector<RecordedRequest> _requests;
     std::thread _thread;
 };
