@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/OpenStore.h"
+
 extern char** environ;
 
 namespace {
@@ -113,6 +115,18 @@ void BM_PeakMemory_GameMenu(benchmark::State& state) {
                       "--data-dir", data});
 }
 BENCHMARK(BM_PeakMemory_GameMenu)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The automatic player on level 45 (the longest course) for 1800 frames.
+void BM_PeakMemory_GameLevel45(benchmark::State& state) {
+    const std::string data = DataDir();
+    {
+        auto store = bv::OpenStore(data);
+        store->SetInt("_level", 45);
+    }
+    RunToExit(state, {BREVANTO_BINARY, "--size", "1080x1920", "--autoplay", "--frames", "1800",
+                      "--no-frame-cap", "--quiet", "--data-dir", data});
+}
+BENCHMARK(BM_PeakMemory_GameLevel45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_StartToMenu_Game(benchmark::State& state) {
     const std::string data = DataDir();
