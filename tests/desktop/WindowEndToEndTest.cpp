@@ -73,14 +73,16 @@ bool IsButtonBlue(const E2eRun& r, const std::string& shot, int x, int y) {
     return PixelOf(r, shot, x, y, red, green, blue) && blue > 200 && blue > red + 60;
 }
 
-// A player's session: the menu, Play with the mouse, Escape pauses the run
-// and resumes it, and switching to another window pauses it again.
-TEST_F(WindowEndToEnd, PlayPauseResumeAndPauseOnFocusLoss) {
+// A player's session: the menu (and the developer console over it with F1),
+// Play with the mouse, Escape pauses the run and resumes it, and switching to
+// another window pauses it again.
+TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
     // In the 540 x 960 window: Play's centre is (270, 495), and (140, 470) is
     // on the button beside its caption; (140, 420) is on the pause panel's
     // Resume button. Positions of clicks are reference pixels.
     const E2eRun r = Play(
         "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 140 470 "
+        "key F1 sleep 0.4 shot console pixel console 100 19 pixel console 300 400 key F1 sleep 0.3 "
         "click 540 990 wait-log 'Start Game' sleep 0.3 "
         "key Escape sleep 0.6 shot paused pixel paused 140 420 "
         "key Escape sleep 0.4 shot resumed pixel resumed 140 420 "
