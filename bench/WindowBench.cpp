@@ -12,11 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "app/DemoScene.h"
 #include "app/GameHost.h"
 #include "app/GameWindow.h"
 #include "app/WindowGame.h"
-#include "app/WindowProgram.h"
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
@@ -221,18 +219,6 @@ BENCHMARK(BM_WindowFrame_Autoplay)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Moving sprites, a particle trail, text and the glow.
-void BM_WindowFrame_Demo(benchmark::State& state) {
-    GameInWindow game;
-    if (!game.Open(state)) {
-        return;
-    }
-    Options options;
-    WindowContext context(*game.host, options);
-    BuildDemoScene(context);
-    MeasureFrames(state, game);
-}
-BENCHMARK(BM_WindowFrame_Demo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
