@@ -61,6 +61,40 @@ void BM_HttpPumpWithRequestInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpPumpWithRequestInFlight)->Unit(benchmark::kMicrosecond);
 
+// A whole request against a failing server, pumped a millisecond apart as
+// frames would: max_us is the slowest single pump, which must stay far below
+// a frame (a pump that waited for the server would show the time-out here).
+void BM_HttpPumpThroughAFault(benchmark::State& state) {
+    const auto behaviour = static_cast<ServerBehaviour>(state.range(0));
+    TestHttpServer server;
+    server.SetBehaviour(behaviour, 500, "broken");
+    bv::HttpOptions options;
+    options.totalTimeoutMs = 200;
+    bv::HttpClient client(nullptr, options);
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto request =
+            client.Post(server.Url(), "application/x-www-form-urlencoded", "name=a&idea=b");
+        while (request.result.IsPending()) {
+            const auto start = std::chrono::steady_clock::now();
+            client.Pump();
+            const std::chrono::duration<double, std::micro> took =
+                std::chrono::steady_clock::now() - start;
+            slowest = std::max(slowest, took.count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    state.counters["max_us"] = slowest;
+}
+BENCHMARK(BM_HttpPumpThroughAFault)
+    ->ArgName("behaviour")
+    ->Arg(static_cast<int>(ServerBehaviour::Answer))  // a 500
+    ->Arg(static_cast<int>(ServerBehaviour::CloseWithoutAnswer))
+    ->Arg(static_cast<int>(ServerBehaviour::Silent))
+    ->Arg(static_cast<int>(ServerBehaviour::EndlessBody))
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 // Encoding the feedback form as typed (a short name and score, a long idea).
 void BM_FormEncodeFeedback(benchmark::State& state) {
     const std::vector<bv::FormField> fields = {

@@ -9,4 +9,24 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the first report stops the test that made it); the fuzz corpus replay is
+# part of the suite, so both builds run it.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+# The libFuzzer binaries, built with clang: keeps the game building with
+# clang, and each replays its corpus (no fuzzing here; bench/fuzz.sh fuzzes).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+for dir in fuzz/corpus/*/; do
+  target=$(basename "$dir")
+  if ! out=$("build/fuzz/fuzz/fuzz_$target" -runs=0 "$dir" 2>&1); then
+    echo "$out" >&2
+    exit 1
+  fi
+  echo "fuzz_$target: ${out##*$'\n'}"
+done
+
 bash scripts/check-format.sh

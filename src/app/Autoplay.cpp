@@ -289,8 +289,9 @@ std::unique_ptr<GameHost> BootAt(KeyValueStore& store, const Options& o, int lev
 
 }  // namespace
 
-AutoplaySession::AutoplaySession(KeyValueStore& store, const Options& options)
-    : _store(store), _options(options) {
+AutoplaySession::AutoplaySession(KeyValueStore& store, const Options& options,
+                                 Function<void(GameHost&)> onBoot)
+    : _store(store), _options(options), _onBoot(std::move(onBoot)) {
     // Online, whatever this machine's network: the crash shows the continue
     // offer, which the player declines.
     Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
@@ -309,6 +310,9 @@ bool AutoplaySession::Play(int level, AutoplayResult& result) {
         if (!_host) {
             return false;
         }
+        if (_onBoot) {
+            _onBoot(*_host);
+        }
     }
     result = Autoplayer(*_host).PlayLevel();
     result.level = level;
@@ -322,17 +326,11 @@ bool AutoplaySession::Play(int level, AutoplayResult& result) {
     return true;
 }
 
-int RunAutoplay(const Options& o, std::FILE* out) {
-    std::unique_ptr<KeyValueStore> store;
-    if (o.dataDir) {
-        store = OpenStore(*o.dataDir);
-    } else {
-        store = std::make_unique<MemoryStore>();
-    }
-
+int PlayLevels(KeyValueStore& store, const Options& o, std::FILE* out,
+               const Function<void(GameHost&)>& onBoot) {
     int cleared = 0;
     int played = 0;
-    AutoplaySession session(*store, o);
+    AutoplaySession session(store, o, onBoot);
     // 64-bit, so a range that ends at the largest level still ends.
     for (std::int64_t n = o.firstLevel; n <= o.lastLevel; ++n) {
         AutoplayResult r;
@@ -348,6 +346,16 @@ int RunAutoplay(const Options& o, std::FILE* out) {
     std::fprintf(out, "cleared %d of %d\n", cleared, played);
     std::fflush(out);
     return 0;
+}
+
+int RunAutoplay(const Options& o, std::FILE* out) {
+    std::unique_ptr<KeyValueStore> store;
+    if (o.dataDir) {
+        store = OpenStore(*o.dataDir);
+    } else {
+        store = std::make_unique<MemoryStore>();
+    }
+    return PlayLevels(*store, o, out);
 }
 
 }  // namespace bv

@@ -97,7 +97,9 @@ class Autoplayer {
 class AutoplaySession {
   public:
     // `store` outlives the session; `options` gives the data folder and seed.
-    AutoplaySession(KeyValueStore& store, const Options& options);
+    // `onBoot` sees every game the session starts (tests handicap runs with it).
+    AutoplaySession(KeyValueStore& store, const Options& options,
+                    Function<void(GameHost&)> onBoot = {});
     ~AutoplaySession();
     AutoplaySession(const AutoplaySession&) = delete;
     AutoplaySession& operator=(const AutoplaySession&) = delete;
@@ -113,6 +115,7 @@ class AutoplaySession {
   private:
     KeyValueStore& _store;
     const Options& _options;
+    Function<void(GameHost&)> _onBoot;
     std::unique_ptr<GameHost> _host;
     int _boots = 0;
 };
@@ -120,5 +123,10 @@ class AutoplaySession {
 // `brevanto autoplay --levels A-B`: one JSON line per level as its result is
 // stored, then "cleared K of M". Exit 0 unless the game could not be run.
 int RunAutoplay(const Options& options, std::FILE* out = stdout);
+
+// RunAutoplay's levels on a store of the caller's; `onBoot` sees every game
+// started (tests use it to handicap a run).
+int PlayLevels(KeyValueStore& store, const Options& options, std::FILE* out,
+               const Function<void(GameHost&)>& onBoot = {});
 
 }  // namespace bv

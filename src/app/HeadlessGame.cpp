@@ -1,13 +1,16 @@
 #include "app/HeadlessGame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/GameState.h"
 #include "app/LogPrinter.h"
 #include "app/Script.h"
 #include "platform/loop/Time.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
+#include "services/ShareSheetController.h"
 #include "ui/UIManager.h"
 
 namespace bv {
@@ -25,6 +26,8 @@ void PauseRunOnFocusLoss(Input& input) {
 void BootGameInWindow(WindowContext& context) {
     Input& input = context.host.engine().input();
     context.onFocusLost = [&input] { PauseRunOnFocusLoss(input); };
+    // A desktop has no system share sheet: the game draws its own.
+    ShareSheetController::SetUseInGameSheet(true);
     context.host.Boot();
     if (context.options.autoplay) {
         // Each of its frames is a whole window frame of a fixed 1/60 s of game

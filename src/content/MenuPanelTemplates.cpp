@@ -65,7 +65,7 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     buttons[0]->onClick.AddListener([menu] { menu->ButtonOpenSettingsPanel(); });
     buttons[1]->onClick.AddListener([menu] { menu->ButtonOpenInventoryPanel(); });
     buttons[2]->onClick.AddListener([menu] { menu->ButtonOpenFeedback(); });
-    // Share (buttons[3]) is bound once sharing a screenshot is part of the game.
+    buttons[3]->onClick.AddListener([menu] { menu->Share(); });
     return root;
 }
 

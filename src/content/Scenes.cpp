@@ -33,6 +33,7 @@ void BuildGameSceneWithManagers(Scene& scene) {
     GameManager::SetInitUiManager([] { UIManager::InitUiManager(); });
     scene.Instantiate(ScreenCaptureTemplate());
     scene.Instantiate(DebugConsoleTemplate());
+    scene.Instantiate(ShareSheetTemplate());
     DebugController::SetAlertPresenter([](const std::string& text, const std::string& button) {
         UIManager::ShowAlertDialogue(text, button);
     });

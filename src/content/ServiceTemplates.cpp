@@ -1,12 +1,15 @@
 #include "content/ServiceTemplates.h"
 
+#include "content/UiBuilder.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/DebugController.h"
 #include "services/ScreenCapture.h"
+#include "services/ShareSheetController.h"
 
 namespace bv {
 namespace {
@@ -58,6 +61,39 @@ Template DebugConsoleTemplate() {
     return [](Scene& scene) -> GameObject* {
         GameObject* root = scene.CreateObject("DebugController");
         root->AddComponent<DebugController>();
+        return root;
+    };
+}
+
+Template ShareSheetTemplate() {
+    return [](Scene& scene) -> GameObject* {
+        Scene::BuildScope scope(scene);
+        GameObject* root = scene.CreateObject("ShareSheetCanvas");
+        // Above the panels, below the screenshot's own overlay.
+        root->AddComponent<Canvas>()->sortingOrder = kOverlaySortingOrder - 1;
+        RectTransform::Of(*root);
+        auto* controller = root->AddComponent<ShareSheetController>();
+
+        UiBuilder ui(scene);
+        GameObject* sheet = ui.Panel("ShareSheet", UiColors::kDim);
+        sheet->transform().SetParent(&root->transform(), false);
+        GameObject* box = ui.Dialogue(420, 1080, "");
+        Text* subject = ui.AddLabel("Subject", box, {40, 40}, {720, 150}, "", 80);
+        Text* body = ui.AddLabel("Text", box, {60, 220}, {680, 420}, "", 46, UiColors::kMuted);
+        Text* file = ui.AddLabel("File", box, {60, 660}, {680, 100}, "", 32, UiColors::kMuted);
+        Button* copy = ui.AddCaptionedButton("Copy", box, {60, 800}, {330, 130}, "Copy text");
+        Button* folder = ui.AddCaptionedButton("OpenFolder", box, {410, 800}, {330, 130},
+                                               "Open folder", UiColors::kQuiet);
+        Button* close =
+            ui.AddCaptionedButton("Close", box, {250, 950}, {300, 110}, "Close", UiColors::kQuiet);
+        copy->onClick.AddListener([controller] { controller->ButtonCopy(); });
+        folder->onClick.AddListener([controller] { controller->ButtonOpenFolder(); });
+        close->onClick.AddListener([controller] { controller->ButtonClose(); });
+
+        controller->sheet = sheet->ref();
+        controller->subjectText = subject->RefTo(subject);
+        controller->bodyText = body->RefTo(body);
+        controller->fileText = file->RefTo(file);
         return root;
     };
 }

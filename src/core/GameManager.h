@@ -154,7 +154,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // progress: a second tap or the back key during either acts once.
 
     // The play button: the HUD replaces the menu, the camera glides up and
-    // then the vehicle starts.
+    // then the vehicle starts. Also ignored while a run is under way (from
+    // the start to the end of its reset).
     void StartGame();
     // The HUD registers itself whenever it is shown.
     void SetGamePanel(GamePanelController* gamePanel);
@@ -283,6 +284,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     bool _isRunLive = false;
     bool _isWatchingAd = false;
     int _fadeTweenId = 0;
+    bool _isFadingIn = false;
+    Promise<void> _fadeOpaque;  // resolved when the fade image is opaque
     int _flashTweenId = 0;
     Function<void()> _onReset;  // the reset step's last step, while a reset runs
 };

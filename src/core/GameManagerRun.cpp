@@ -342,33 +342,43 @@ void GameManager::ResetStep() {
 }
 
 Promise<void> GameManager::FadeEffect() {
-    Promise<void> opaque;
     RectTransform* rect = fadeImageRect.Get();
     GameObject* fade = rect ? &rect->gameObject() : nullptr;
     Image* image = fade ? fade->GetComponent<Image>() : nullptr;
     if (!image) {
         // No fade image in the scene: the reset happens at once.
+        Promise<void> opaque;
         opaque.Resolve();
         return opaque;
     }
+    // One fade at a time. A fade asked for while one is still darkening
+    // shares its opaque moment; one asked for while the image clears darkens
+    // it again from where it stands.
+    if (_isFadingIn) {
+        return _fadeOpaque;
+    }
+    _fadeOpaque = Promise<void>();
+    _isFadingIn = true;
     fade->SetActive(true);
-    // One fade at a time: a new one takes over from wherever the running one
-    // stands, so two never fight over the image.
     Tween::Cancel(_fadeTweenId);
     const auto setAlpha = [image](float a) { image->color = image->color.WithAlpha(a); };
     _fadeTweenId = Tween::Value(fade, image->color.a, 1, FadeSeconds)
                        .SetOnUpdate(setAlpha)
-                       .SetOnComplete([this, fade, setAlpha, opaque]() mutable {
-                           // The reset step runs here, behind the opaque image.
-                           opaque.Resolve();
+                       .SetOnComplete([this, fade, setAlpha] {
+                           _isFadingIn = false;
                            _fadeTweenId = Tween::Value(fade, 1, 0, FadeSeconds)
                                               .SetOnUpdate(setAlpha)
                                               .SetOnComplete([this, fade] {
                                                   _fadeTweenId = 0;
                                                   fade->SetActive(false);
                                               });
+                           // The reset step runs here, behind the opaque
+                           // image (after the clearing has been set up, so a
+                           // fade it asks for takes that over).
+                           Promise<void> opaque = _fadeOpaque;
+                           opaque.Resolve();
                        });
-    return opaque;
+    return _fadeOpaque;
 }
 
 void GameManager::ShowInterstitial() {

@@ -7,6 +7,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameManagerAccess.h"
 #include "support/RunHarness.h"
@@ -77,7 +78,9 @@ TEST(RunLifecycle, WatchedAdvertContinuesWithScoreAndClockAndASecondCrashEndsThe
     EXPECT_TRUE(h.vehicle().isTweenRunning);  // harmless while it flickers
     EXPECT_GE(h.vehicle().transform().position().y, crashedAtY);
 
-    // After the flicker it is vulnerable again; no second offer.
+    // After the flicker it is vulnerable again; no second offer, and the
+    // network is not even looked at (offline now, yet nothing is logged).
+    Reachability::SetOverride(NetworkReachability::NotReachable);
     h.Run(7);
     h.CrashToPanel();
     EXPECT_TRUE(h.TopIs(EnumUI::GameOverPanel));
@@ -263,6 +266,62 @@ TEST(RunLifecycle, TheBackKeyOnTheMainMenuDoesNothing) {
     h.Run(0.5);
     EXPECT_EQ(h.panels(), before);
     EXPECT_TRUE(h.TopIs(EnumUI::MainMenu));
+}
+
+TEST(RunLifecycle, NumberCountdownReadsThreeTwoOneZeroAndResolvesAfterItsDuration) {
+    RunHarness h;
+    GameManager& gm = h.gm();
+    bool done = false;
+    gm.ShowNumericalCountdown(3).Then([&] { done = true; });
+    EXPECT_TRUE(gm.numericalCountdownPanel->activeSelf());
+    std::string seen;
+    for (int frame = 0; frame < 3 * 60 + 2 && !done; ++frame) {
+        h.Frame();
+        const std::string& digit = gm.numericalCountdownText->text;
+        if (seen.empty() || seen.back() != digit.back()) {
+            seen += digit;
+        }
+    }
+    EXPECT_EQ(seen, "3210");
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(gm.numericalCountdownPanel->activeSelf());
+}
+
+TEST(RunLifecycle, CountdownBarEmptiesAndAResetCancelsIt) {
+    RunHarness h;
+    GameManager& gm = h.gm();
+    gm.ShowCountdownBar(10);
+    EXPECT_TRUE(gm.countdownAnimationObject->activeSelf());
+    h.Run(5);
+    EXPECT_NEAR(gm.countDownImage->fillAmount, 0.5f, 0.02f);
+    EXPECT_TRUE(GameManagerTestAccess::IsCountdownRunning(gm));
+
+    h.StartRun();
+    gm.RestartGame();
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_FALSE(GameManagerTestAccess::IsCountdownRunning(gm));
+    EXPECT_FALSE(gm.countdownAnimationObject->activeSelf());
+    const float fill = gm.countDownImage->fillAmount;
+    h.Run(2);
+    EXPECT_EQ(gm.countDownImage->fillAmount, fill);  // its tween is gone
+}
+
+TEST(RunLifecycle, AboutOneResetInSevenEndsWithAnInterstitial) {
+    RunHarness h;
+    constexpr int kResets = 28;
+    for (int i = 0; i < kResets; ++i) {
+        h.StartRun();
+        h.gm().RestartGame();
+        ASSERT_TRUE(h.BackOnMenu());
+        h.Run(GameManager::InterstitialDelay);
+        h.host.ads().CloseEarly();  // a player closes it as soon as they may
+        h.Run(3);
+        h.host.ads().CloseEarly();
+        h.Frame();
+    }
+    const int shown = h.CountLogged("Show interstitial");
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, kResets / 2);
 }
 
 TEST(RunLifecycle, ScoreBeforeAnyHudCountsWithoutShowingIt) {

@@ -9,6 +9,8 @@
 
 #include "events/EventManager.h"
 #include "events/Events.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/GameManagerAccess.h"
 #include "support/RunHarness.h"
@@ -351,6 +353,35 @@ TEST(RunRaces, HiddenRunPanelsIgnoreEveryHandler) {
     EXPECT_EQ(h.gm().GetCurrentLevel(), 2);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(h.CountLogged("Showing rewarded ad"), 0);
+}
+
+// Race: a second fade asked for while one runs. Now: one fade at a time,
+// while it darkens both share its opaque moment, and while it clears the
+// new one darkens it again from where it stands.
+TEST(RunRaces, OneFadeAtATime) {
+    RunHarness h;
+    GameManager& gm = h.gm();
+    Image* image = gm.fadeImageRect->gameObject().GetComponent<Image>();
+    int opaque = 0;
+    GameManagerTestAccess::FadeEffect(gm).Then([&] { ++opaque; });
+    h.Run(0.1);
+    GameManagerTestAccess::FadeEffect(gm).Then([&] {
+        ++opaque;
+        EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+    });
+    h.Run(0.27);
+    EXPECT_EQ(opaque, 2);
+    h.Run(0.1);  // clearing
+    const float clearing = image->color.a;
+    ASSERT_LT(clearing, 1.0f);
+    GameManagerTestAccess::FadeEffect(gm).Then([&] { ++opaque; });
+    h.Frame();
+    EXPECT_GE(image->color.a, clearing);  // darkening again, no jump
+    h.Run(0.4);
+    EXPECT_EQ(opaque, 3);
+    h.Run(0.4);
+    EXPECT_FLOAT_EQ(image->color.a, 0.0f);
+    EXPECT_FALSE(gm.fadeImageRect->gameObject().activeSelf());
 }
 
 // Race: the continue panel is hidden (the advert was watched) before its 2 s

@@ -89,7 +89,9 @@ TEST_P(EventRecord, MarkAsDoneCopiesTheWholeRecordOnce) {
 
     std::unique_ptr<BaseEvent> copy = source->MarkAsDone();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(*source));  // not sliced to BaseEvent
+    const BaseEvent& copied = *copy;  // dereferenced outside typeid: clang warns inside it
+    const BaseEvent& original = *source;
+    EXPECT_EQ(typeid(copied), typeid(original));  // not sliced to BaseEvent
     EXPECT_TRUE(copy->done());
     EXPECT_FALSE(copy->launch());
     EXPECT_FALSE(source->done());

@@ -81,7 +81,8 @@ TEST(Function, AssignmentReplacesAndReleasesTheOldCallable) {
     EXPECT_EQ(Tracked::live, 2);
     f = std::move(g);
     EXPECT_EQ(Tracked::live, 1);
-    f = f;  // self-assignment keeps it
+    Function<int(int)>& self = f;  // through a reference: clang warns on a literal `f = f`
+    f = self;                      // self-assignment keeps it
     EXPECT_EQ(f(4), 4);
     f.Reset();
     EXPECT_EQ(Tracked::live, 0);

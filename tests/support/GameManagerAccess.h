@@ -18,6 +18,8 @@ struct GameManagerTestAccess {
     static int StartScore8(GameManager& gm) { return gm.StartRoutine(gm.C_Score8()); }
     static void ShowMainMenuOnTop(GameManager& gm, bool animate) { gm.ShowMainMenuOnTop(animate); }
     static bool HasRetried(const GameManager& gm) { return gm._hasRetried; }
+    static Promise<void> FadeEffect(GameManager& gm) { return gm.FadeEffect(); }
+    static bool IsCountdownRunning(const GameManager& gm) { return gm._isCountdownRunning; }
     // The run reset's counters back to 0.
     static void ClearRunCounters(GameManager& gm) {
         gm._score = 0;

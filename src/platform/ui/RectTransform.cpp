@@ -20,7 +20,9 @@ RectTransform* RectTransform::Find(const GameObject& object) {
     // RectTransform is final, so comparing the dynamic type is exact and much
     // cheaper than a dynamic_cast; the UI walk asks this for every node.
     for (const auto& c : object.components()) {
-        if (typeid(*c) == typeid(RectTransform)) {
+        // Dereferenced outside typeid: clang warns on a call inside it.
+        const Component& component = *c;
+        if (typeid(component) == typeid(RectTransform)) {
             return static_cast<RectTransform*>(c.get());
         }
     }

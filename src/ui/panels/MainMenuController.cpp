@@ -106,6 +106,15 @@ void MainMenuController::ButtonOpenFeedback() {
     UIManager::RenderPanel(EnumUI::Feedback);
 }
 
+void MainMenuController::Share() {
+    if (!IsRendering()) {
+        return;
+    }
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->Share();
+    }
+}
+
 void MainMenuController::ButtonOpenUrl(const std::string& url) {
     if (IsRendering()) {
         Device::OpenUrl(url);

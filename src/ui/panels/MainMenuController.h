@@ -27,6 +27,8 @@ class MainMenuController : public UIPanelBehaviour {
     void ButtonOpenSettingsPanel();
     void ButtonOpenInventoryPanel();
     void ButtonOpenFeedback();
+    // A screenshot with a challenge, to the share sheet.
+    void Share();
     void ButtonOpenUrl(const std::string& url);
     // The menu is the bottom of every path back: the back key does nothing.
     void OnBackButtonPressed() override {}

@@ -18,6 +18,15 @@ bool RunEndPanelBehaviour::CanAct() const {
     return IsRendering() && !(gm && gm->IsResetting());
 }
 
+void RunEndPanelBehaviour::Share() {
+    if (!IsRendering()) {
+        return;
+    }
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->Share();
+    }
+}
+
 void RunEndPanelBehaviour::ButtonOpenUrl(const std::string& url) {
     if (IsRendering()) {
         Device::OpenUrl(url);

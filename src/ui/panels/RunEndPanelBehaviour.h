@@ -16,6 +16,8 @@ class RunEndPanelBehaviour : public UIPanelBehaviour {
   public:
     Text* scoreText = nullptr;  // the score of the run that ended
 
+    // A screenshot with a challenge, to the share sheet.
+    void Share();
     void ButtonOpenUrl(const std::string& url);
 
   protected:

@@ -169,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EndlessBody", ServerBehaviour::EndlessBody, false, "longer than 65536", 200}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A feedback host whose name does not resolve (no network, a typo in the
+// build setting): ".invalid" never resolves anywhere. The look-up runs off the
+// frame, so it also must leave no thread's descriptor behind.
+TEST_F(HttpClientTest, AHostNameThatDoesNotResolveEndsWithOneClearFailure) {
+    HttpOptions options;
+    options.connectTimeoutMs = 2000;
+    auto client = MakeClient(options);
+    const HttpRequest request = client->Post("http://feedback.invalid/survey.php", kForm, "a=1");
+    const HttpResult& result = PumpUntilDone(*client, request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.responseCode, 0);
+    EXPECT_NE(result.error.find("resolve"), std::string::npos) << result.error;
+    ExpectIdle(*client);
+}
+
 TEST_F(HttpClientTest, PumpNeverWaitsForTheServer) {
     server.SetBehaviour(ServerBehaviour::Silent);
     HttpOptions options;

@@ -1,0 +1,16 @@
+#pragma once
+// One factory per target; the registry in FuzzTarget.cpp names them.
+#include <memory>
+
+#include "FuzzTarget.h"
+
+namespace bv::fuzz {
+
+std::unique_ptr<FuzzSession> MakeUnlockedDataFuzz();
+std::unique_ptr<FuzzSession> MakeScriptFuzz();
+std::unique_ptr<FuzzSession> MakeHtmlColorFuzz();
+std::unique_ptr<FuzzSession> MakeFormFuzz();
+std::unique_ptr<FuzzSession> MakeLevelRandomFuzz();
+std::unique_ptr<FuzzSession> MakeLevelFuzz();
+
+}  // namespace bv::fuzz
