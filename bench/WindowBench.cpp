@@ -186,7 +186,7 @@ void BM_WindowFrame_Autoplay(benchmark::State& state) {
     }
     game.host->store().SetInt(GameManager::LevelKey, static_cast<int>(state.range(0)));
     game.host->Boot();
-    constexpr int kWarmFrames = 240, kFrames = 1500;
+    constexpr int kWarmFrames = 240, kFrames = 900;
     for (auto _ : state) {
         int n = 0;
         double wallMs = 0, cpuMs = 0;
@@ -218,7 +218,6 @@ BENCHMARK(BM_WindowFrame_Autoplay)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -122,7 +122,8 @@ void DebugConsolePanel::Draw() {
 void DebugConsolePanel::DrawWindow() {
     DebugController* c = Console();
     const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 size{std::min(io.DisplaySize.x - 20, 520.0f), std::min(io.DisplaySize.y - 20, 640.0f)};
+    const ImVec2 size{std::min(io.DisplaySize.x - 20, 520.0f),
+                      std::min(io.DisplaySize.y - 20, 640.0f)};
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     const bool open = ImGui::Begin("Developer console");
