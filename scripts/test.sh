@@ -14,7 +14,12 @@ ctest --preset release -j "$jobs"
 # part of the suite, so both builds run it.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+# Except the tests that open a real GL context or SDL window: the Mesa and SDL
+# video drivers they load (and unload) leak at exit, and LeakSanitizer cannot
+# name the unloaded modules to suppress them. Those tests run in the release
+# build above; everything of the game's own runs here.
+ctest --preset asan -j "$jobs" -E '^(GlRender|EveryContextKind/GlRender|GlRenderOutput|Letterbox|SdlClipboard|WindowEndToEnd|WindowEventsTest|WindowProgram)'
+
 
 # The libFuzzer binaries, built with clang: keeps the game building with
 # clang, and each replays its corpus (no fuzzing here; bench/fuzz.sh fuzzes).
