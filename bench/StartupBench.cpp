@@ -3,8 +3,8 @@
 // process; "peakMB" is its peak resident memory.
 //   first frame: from exec to the first frame drawn and presented (the game's
 //                loading screen), then exit;
-//   menu:        from exec until the game logs that the main menu is up (this
-//                includes the loading screen's own 0.5 s + 0.5 s of waits).
+//   menu:        from exec until the game logs that the main menu is up, frames
+//                uncapped (this includes the loading scene's fixed 0.5 s wait).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/storage/OpenStore.h"
 
 extern char** environ;
 
@@ -114,11 +116,26 @@ void BM_PeakMemory_GameMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemory_GameMenu)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The automatic player on level 45 (the longest course) for 900 frames.
+void BM_PeakMemory_GameLevel45(benchmark::State& state) {
+    const std::string data = DataDir();
+    {
+        auto store = bv::OpenStore(data);
+        store->SetInt("_level", 45);
+    }
+    RunToExit(state, {BREVANTO_BINARY, "--size", "1080x1920", "--autoplay", "--frames", "900",
+                      "--no-frame-cap", "--quiet", "--data-dir", data});
+}
+BENCHMARK(BM_PeakMemory_GameLevel45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_StartToMenu_Game(benchmark::State& state) {
     const std::string data = DataDir();
     double peak = 0;
     for (auto _ : state) {
-        Child c = Spawn({BREVANTO_BINARY, "--size", "1080x1920", "--data-dir", data}, true);
+        // Uncapped, so that frames do not wait for the 60 Hz tick: what is left
+        // is the loading scene's fixed half second and the work.
+        Child c = Spawn(
+            {BREVANTO_BINARY, "--size", "1080x1920", "--no-frame-cap", "--data-dir", data}, true);
         if (c.pid < 0) {
             state.SkipWithError("the program did not run");
             return;

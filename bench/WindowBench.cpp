@@ -7,14 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "app/DemoScene.h"
 #include "app/GameHost.h"
 #include "app/GameWindow.h"
-#include "app/WindowProgram.h"
+#include "app/WindowGame.h"
+#include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -174,18 +175,49 @@ BENCHMARK(BM_WindowFrame_GameMenu)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// Moving sprites, a particle trail, text and the glow.
-void BM_WindowFrame_Demo(benchmark::State& state) {
+// The automatic player playing the level (1, or the longest, 45) in the
+// window: course, vehicle, effects, HUD, panels and the glow, one frame at a
+// time. Per frame after a warm-up: wall time ("Time"), the process's CPU time
+// and heap allocations.
+void BM_WindowFrame_Autoplay(benchmark::State& state) {
     GameInWindow game;
     if (!game.Open(state)) {
         return;
     }
-    Options options;
-    WindowContext context(*game.host, options);
-    BuildDemoScene(context);
-    MeasureFrames(state, game);
+    game.host->store().SetInt(GameManager::LevelKey, static_cast<int>(state.range(0)));
+    game.host->Boot();
+    constexpr int kWarmFrames = 240, kFrames = 900;
+    for (auto _ : state) {
+        int n = 0;
+        double wallMs = 0, cpuMs = 0;
+        std::uint64_t allocs = 0;
+        AutoplayInFrames(*game.host, [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
+            test::AllocationScope scope;
+            game.Frame();
+            if (n >= kWarmFrames) {
+                wallMs += std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+                cpuMs += ProcessCpuMs() - cpuStart;
+                allocs += scope.count();
+            }
+            return ++n < kWarmFrames + kFrames;
+        });
+        state.SetIterationTime(wallMs / kFrames / 1000.0);
+        state.counters["cpuMs"] = cpuMs / kFrames;
+        state.counters["allocs"] = static_cast<double>(allocs) / kFrames;
+        state.counters["passes"] = game.backend->lastFrame().passes;
+    }
 }
-BENCHMARK(BM_WindowFrame_Demo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowFrame_Autoplay)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(45)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

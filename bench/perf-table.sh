@@ -13,7 +13,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/release}"
-for program in brevanto brevanto_bench; do
+for program in brevanto brevanto_bench brevanto_bare; do
     if [[ ! -x "$build/$program" ]]; then
         echo "perf-table: $build/$program is missing; build the release preset first" >&2
         exit 2
@@ -195,12 +195,70 @@ wall, _ = median_run(
 row("Cold start to the first menu frame, headless (script `wait 0`, median of 20)",
     "report", f"{wall * 1e3:.1f} ms", None)
 
-desktop = [n for n in os.listdir(os.path.join(root, "bench")) if re.search("desktop|window", n, re.I)]
-if not desktop:
-    why = "not measured: no desktop benchmark in bench/ (needs the windowed bare-program comparison)"
+# --- the window, against the bare program (same window and GL context, only
+# clear, swap and glFinish), 1080 x 1920 on SDL's offscreen driver (Mesa
+# llvmpipe, no X server) -------------------------------------------------------
+window_wanted = [
+    "BM_WindowFrame_Bare/min_time:2.000",
+    "BM_WindowFrame_GameMenu/bloom:0/min_time:2.000",
+    "BM_WindowFrame_GameMenu/bloom:1/min_time:2.000",
+    "BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time",
+    "BM_FirstFrame_Bare/iterations:10/real_time",
+    "BM_FirstFrame_Game/iterations:10/real_time",
+    "BM_StartToMenu_Game/iterations:5/real_time",
+    "BM_PeakMemory_Bare/iterations:2/real_time",
+    "BM_PeakMemory_GameLevel45/iterations:1/real_time",
+]
+window_json = os.path.join(work, "window.json")
+log("perf-table: window benchmarks ...")
+env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+subprocess.run(
+    [bench, "--benchmark_filter=^BM_(WindowFrame_(Bare|GameMenu|Autoplay/level:1)|FirstFrame|"
+     "StartToMenu|PeakMemory_(Bare|GameLevel45))",
+     f"--benchmark_out={window_json}", "--benchmark_out_format=json"],
+    check=True, stdout=subprocess.DEVNULL, cwd=work, env=env)
+window = {}
+with open(window_json) as f:
+    for b in json.load(f)["benchmarks"]:
+        if not b.get("error_occurred"):
+            window[b["name"]] = b
+missing = [name for name in window_wanted if name not in window]
+if missing:
+    why = "not measured: the window benchmarks did not run (no GL?): " + ", ".join(missing)
     row("Cold start to the main menu, windowed", "≤ 2× bare program", why, None)
     row("Frame cost bare / full / with bloom, windowed", "full+bloom ≤ 3× bare", why, None)
     row("Peak RSS playing level 45, windowed", "≤ 1.3× bare program", why, None)
+else:
+    def ms(name):
+        b = window[name]
+        return b["real_time"] * SCALE[b["time_unit"]] / 1e6
+    bare_start = ms("BM_FirstFrame_Bare/iterations:10/real_time")
+    first = ms("BM_FirstFrame_Game/iterations:10/real_time")
+    menu = ms("BM_StartToMenu_Game/iterations:5/real_time")
+    # The loading scene waits half a second by design before it loads the game.
+    menu_work = menu - 500
+    row("Cold start to the main menu, windowed (exec to the menu, frames uncapped; "
+        "bare: exec to exit after one frame)", "≤ 2× bare program",
+        f"{menu:.0f} ms, {menu_work:.0f} ms without the loading scene's 0.5 s wait; "
+        f"first frame {first:.0f} ms; bare {bare_start:.0f} ms "
+        f"({menu_work / bare_start:.1f}× / first frame {first / bare_start:.1f}×)",
+        menu_work <= 2 * bare_start)
+    bare = ms("BM_WindowFrame_Bare/min_time:2.000")
+    full = ms("BM_WindowFrame_GameMenu/bloom:0/min_time:2.000")
+    bloom = ms("BM_WindowFrame_GameMenu/bloom:1/min_time:2.000")
+    play = ms("BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time")
+    cpu_bare = window["BM_WindowFrame_Bare/min_time:2.000"].get("cpuMs", 0)
+    cpu_play = window["BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time"].get("cpuMs", 0)
+    row("Frame cost bare / menu / menu with bloom / autoplayed run with bloom, windowed",
+        "full+bloom ≤ 3× bare",
+        f"{bare:.2f} / {full:.2f} / {bloom:.2f} / {play:.2f} ms ({play / bare:.1f}×); "
+        f"CPU of all threads {cpu_bare:.1f} / {cpu_play:.1f} ms",
+        play <= 3 * bare)
+    peak_bare = window["BM_PeakMemory_Bare/iterations:2/real_time"]["peakMB"]
+    peak_45 = window["BM_PeakMemory_GameLevel45/iterations:1/real_time"]["peakMB"]
+    row("Peak RSS playing level 45, windowed (autoplayed, 900 frames)", "≤ 1.3× bare program",
+        f"{peak_45:.0f} MB; bare {peak_bare:.0f} MB ({peak_45 / peak_bare:.2f}×)",
+        peak_45 <= 1.3 * peak_bare)
 
 log("perf-table: autoplay ...")
 out = os.path.join(work, "autoplay-40-50.txt")

@@ -18,7 +18,7 @@ cmake --build --preset asan -j "$jobs"
 # video drivers they load (and unload) leak at exit, and LeakSanitizer cannot
 # name the unloaded modules to suppress them. Those tests run in the release
 # build above; everything of the game's own runs here.
-ctest --preset asan -j "$jobs" -E '^(GlRender|EveryContextKind/GlRender|GlRenderOutput|Letterbox|SdlClipboard|WindowEndToEnd|WindowEventsTest|WindowProgram)'
+ctest --preset asan -j "$jobs" -E '^(GlRender|EveryContextKind/GlRender|GlRenderOutput|Letterbox|SdlClipboard|WindowEndToEnd|WindowEventsTest|WindowProgram|DebugConsoleOnScreen)'
 
 
 # The libFuzzer binaries, built with clang: keeps the game building with

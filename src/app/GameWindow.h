@@ -47,6 +47,7 @@ class GameWindow {
 
     void Swap();
     SDL_Window* handle() const { return _window; }
+    void* glContext() const { return _context; }
     std::uint32_t windowId() const;
     GlProfile profile() const { return _profile; }
     const char* profileName() const;

@@ -21,6 +21,10 @@ WindowEvents::Result WindowEvents::Pump(const PixelRect& viewport, Vec2 screenSi
     Result result;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        const bool always = e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT;
+        if (_filter && _filter(e) && !always) {
+            continue;
+        }
         Handle(e, viewport, screenSize, result);
     }
     return result;

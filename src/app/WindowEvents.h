@@ -1,4 +1,7 @@
 #pragma once
+#include <utility>
+
+#include "platform/Function.h"
 #include "platform/Math.h"
 #include "platform/render/PixelRect.h"
 
@@ -34,6 +37,11 @@ class WindowEvents {
     // Drains every pending event. `viewport` and `screenSize` place taps.
     Result Pump(const PixelRect& viewport, Vec2 screenSize);
 
+    // Sees every event first; an event it returns true for is not the game's
+    // (a click or a key taken by the developer console). Quit and focus loss
+    // are always reported.
+    void SetFilter(Function<bool(const SDL_Event&)> filter) { _filter = std::move(filter); }
+
   private:
     void Handle(const SDL_Event& e, const PixelRect& viewport, Vec2 screenSize, Result& result);
     void TapAt(Vec2 windowPoint, const PixelRect& viewport, Vec2 screenSize);
@@ -41,6 +49,7 @@ class WindowEvents {
     GameWindow& _window;
     Input& _input;
     ControllerRumble* _rumble;
+    Function<bool(const SDL_Event&)> _filter;
 };
 
 }  // namespace bv

@@ -30,24 +30,28 @@ void BootGameInWindow(WindowContext& context) {
     ShareSheetController::SetUseInGameSheet(true);
     context.host.Boot();
     if (context.options.autoplay) {
-        // Level after level until the window closes. Each of its frames is a
-        // whole window frame of a fixed 1/60 s of game time, as headless: the
-        // game slows down rather than skipping when drawing falls behind.
+        // Each of its frames is a whole window frame of a fixed 1/60 s of game
+        // time, as headless: the game slows down rather than skipping when
+        // drawing falls behind.
         context.drive = [&context] {
-            Autoplayer player(context.host);
-            player.SetFrameRunner([&context] { return context.step(FrameNanos(60)); });
-            while (!player.stopped()) {
-                // Until the game scene is in (and between a reset's scenes)
-                // there is nothing to play: frames run on.
-                if (!GameManager::Instance) {
-                    if (!context.step(FrameNanos(60))) {
-                        break;
-                    }
-                    continue;
-                }
-                player.PlayLevel();
-            }
+            AutoplayInFrames(context.host, [&context] { return context.step(FrameNanos(60)); });
         };
+    }
+}
+
+void AutoplayInFrames(GameHost& host, Function<bool()> frame) {
+    Autoplayer player(host);
+    Function<bool()>* runner = &frame;
+    player.SetFrameRunner([runner] { return (*runner)(); });
+    while (!player.stopped()) {
+        // Until the game scene is in there is nothing to play: frames run on.
+        if (!GameManager::Instance) {
+            if (!frame()) {
+                break;
+            }
+            continue;
+        }
+        player.PlayLevel();
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/Function.h"
 
 namespace bv {
 
+class GameHost;
 class Input;
 struct WindowContext;
 
@@ -15,5 +17,9 @@ void BootGameInWindow(WindowContext& context);
 // other screen the back key means something else (resume, restart, close a
 // panel), so nothing is pressed there.
 void PauseRunOnFocusLoss(Input& input);
+
+// The automatic player, level after level, each of its frames run by `frame`
+// (false ends it): the window's --autoplay, and the window benchmarks.
+void AutoplayInFrames(GameHost& host, Function<bool()> frame);
 
 }  // namespace bv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ControllerRumble.h"
+#include "app/DebugConsolePanel.h"
 #include "app/FramePacer.h"
 #include "app/GameHost.h"
 #include "app/GameWindow.h"
@@ -116,6 +117,12 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         std::fprintf(stderr, "brevanto: %s (%s, %s)\n", window->profileName(),
                      backend->api().version.c_str(), backend->api().renderer.c_str());
     }
+    std::string consoleWhy;
+    std::unique_ptr<DebugConsolePanel> console =
+        DebugConsolePanel::Create(*window, backend->api(), consoleWhy);
+    if (!console && !options.quiet) {
+        std::fprintf(stderr, "brevanto: %s\n", consoleWhy.c_str());
+    }
     TextMetrics::SetCurrent(font.get());
 
     int status = 0;
@@ -137,6 +144,9 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         audio.Open();
         ControllerRumble rumble;
         WindowEvents events(*window, engine.input(), &rumble);
+        if (console) {
+            events.SetFilter([&console](const SDL_Event& e) { return console->Handle(e); });
+        }
 
         SdlClipboard clipboard;
         XdgUrlOpener urls;
@@ -176,6 +186,9 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
                 ended = true;
                 return false;
             }
+            if (console) {
+                console->Draw();  // over the game, after any capture of the game's frame
+            }
             window->Swap();
             if (options.frames && frames >= *options.frames) {
                 ended = true;  // no wait for a frame that will not come
@@ -213,6 +226,7 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         Device::ResetToDefaults();
     }
     TextMetrics::SetCurrent(nullptr);
+    console.reset();  // while the GL context lives
     return status;
 }
 

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,8 +36,8 @@ namespace {
 using bv::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kLevels = "1-3";
-constexpr int kTrials = 20;
+constexpr const char* kLevels = "1-4";
+constexpr int kTrials = 40;
 
 // One `{"level":N,"cleared":true|false,"score":S,...}` line.
 struct Report {
@@ -260,6 +261,8 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
     std::mt19937 rng(seed);
     Saved before = ReadStore(data.path());
     ASSERT_TRUE(before.clean);
+    int killedAfterAReport = 0;
+    int killedBeforeAnyReport = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         Autoplay run(data.path(), errPath);
@@ -280,6 +283,7 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
         }
         if (running) {
             run.Kill();
+            ++(run.reportedCount() > 0 ? killedAfterAReport : killedBeforeAnyReport);
         } else {
             // It ended before the kill: then it must have played to the end,
             // not stopped at start-up on what the last kill left.
@@ -308,6 +312,12 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
             << "coins reported banked were lost";
         before = after;
     }
+
+    // A test whose kills all missed the moments that matter proves little.
+    EXPECT_GT(killedAfterAReport, 0) << "no kill came after a level was reported";
+    EXPECT_GT(killedBeforeAnyReport, 0) << "no kill came before the first report";
+    std::printf("%d kills after a report, %d before any\n", killedAfterAReport,
+                killedBeforeAnyReport);
 
     // After all that, a run from the same folder plays to its end.
     Autoplay last(data.path(), errPath);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/PngHeader.h"
 
@@ -73,14 +74,17 @@ bool IsButtonBlue(const E2eRun& r, const std::string& shot, int x, int y) {
     return PixelOf(r, shot, x, y, red, green, blue) && blue > 200 && blue > red + 60;
 }
 
-// A player's session: the menu, Play with the mouse, Escape pauses the run
-// and resumes it, and switching to another window pauses it again.
-TEST_F(WindowEndToEnd, PlayPauseResumeAndPauseOnFocusLoss) {
+// A player's session: the menu (and the developer console over it with F1),
+// Play with the mouse, Escape pauses the run and resumes it, and switching to
+// another window pauses it again.
+TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
     // In the 540 x 960 window: Play's centre is (270, 495), and (140, 470) is
     // on the button beside its caption; (140, 420) is on the pause panel's
     // Resume button. Positions of clicks are reference pixels.
     const E2eRun r = Play(
         "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 140 470 "
+        "pixel menu 100 19 "
+        "key F1 sleep 0.4 shot console pixel console 100 19 key F1 sleep 0.3 "
         // Focus loss first, while the run has just begun: the vehicle,
         // left alone, meets its first obstacle within a second or two, and a
         // loaded machine must not let it crash before the pauses are checked.
@@ -101,6 +105,13 @@ TEST_F(WindowEndToEnd, PlayPauseResumeAndPauseOnFocusLoss) {
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
     EXPECT_TRUE(IsButtonBlue(r, "menu", 140, 470)) << r.out;      // Play
+    // The console's title bar covers the menu's top-left corner while F1 shows it.
+    int menuRgb[3] = {}, consoleRgb[3] = {};
+    ASSERT_TRUE(PixelOf(r, "menu", 100, 19, menuRgb[0], menuRgb[1], menuRgb[2])) << r.out;
+    ASSERT_TRUE(PixelOf(r, "console", 100, 19, consoleRgb[0], consoleRgb[1], consoleRgb[2]))
+        << r.out;
+    EXPECT_NE(std::vector<int>(menuRgb, menuRgb + 3), std::vector<int>(consoleRgb, consoleRgb + 3))
+        << r.out;
     EXPECT_TRUE(IsButtonBlue(r, "paused", 140, 420)) << r.out;    // Resume
     EXPECT_FALSE(IsButtonBlue(r, "resumed", 140, 420)) << r.out;  // the run again
     EXPECT_TRUE(IsButtonBlue(r, "away", 140, 420)) << r.out;      // paused by focus loss

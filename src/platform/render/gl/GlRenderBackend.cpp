@@ -501,7 +501,7 @@ GlProgram* GlRenderBackend::PassProgram(const Material* material, int pass) {
 
 void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
                            const Material* material, int pass) {
-    const GlRenderTargetPool::Target* src = _pool->Find(source);
+    GlRenderTargetPool::Target* src = _pool->Find(source);
     if (!src) {
         return;
     }
@@ -525,6 +525,12 @@ void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
     program.Use();
     _gl.ActiveTexture(GL_TEXTURE0);
     _gl.BindTexture(GL_TEXTURE_2D, src->texture);
+    // A pass from an image to one of the same size reads texel centres, where
+    // nearest sampling gives the same colour as bilinear for far less work on
+    // a software GL; passes that change the size filter.
+    const int dstW = destination.IsOutput() ? _viewport.width : destination.width;
+    const int dstH = destination.IsOutput() ? _viewport.height : destination.height;
+    _pool->SetFilter(*src, dstW == src->width && dstH == src->height ? GL_NEAREST : GL_LINEAR);
     _gl.Uniform1i(program.Uniform("_MainTex"), 0);
     _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / src->width, 1.0f / src->height,
                   static_cast<float>(src->width), static_cast<float>(src->height));
@@ -542,9 +548,12 @@ void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
                 _gl.Uniform4f(location, p.vector.x, p.vector.y, p.vector.z, p.vector.w);
             } else if (unit < 8) {
                 // A stale image samples as black rather than as someone else's pixels.
-                const GlRenderTargetPool::Target* t = _pool->Find(p.texture);
+                GlRenderTargetPool::Target* t = _pool->Find(p.texture);
                 _gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
                 _gl.BindTexture(GL_TEXTURE_2D, t ? t->texture : 0);
+                if (t) {
+                    _pool->SetFilter(*t, GL_LINEAR);  // read at another size
+                }
                 _gl.Uniform1i(location, unit);
                 ++unit;
             }

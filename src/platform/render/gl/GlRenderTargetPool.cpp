@@ -41,6 +41,7 @@ bool GlRenderTargetPool::Create(Target& t, int width, int height) {
     }
     t.width = width;
     t.height = height;
+    t.filter = GL_LINEAR;
     ++_created;
     return true;
 }
@@ -96,6 +97,14 @@ GlRenderTargetPool::Target* GlRenderTargetPool::Find(RenderTexture texture) {
     }
     Target& t = _targets[static_cast<std::size_t>(texture.id - 1)];
     return t.inUse && t.texture && t.generation == texture.generation ? &t : nullptr;
+}
+
+void GlRenderTargetPool::SetFilter(Target& t, GLint filter) {
+    if (t.filter != filter) {
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        t.filter = filter;
+    }
 }
 
 bool GlRenderTargetPool::Release(RenderTexture texture) {

@@ -22,6 +22,7 @@ class GlRenderTargetPool {
         std::uint32_t generation = 0;
         bool inUse = false;
         bool contentsDiscarded = false;
+        GLint filter = GL_LINEAR;  // the texture's sampling filter now
         std::int64_t lastUsedFrame = 0;
     };
 
@@ -40,6 +41,8 @@ class GlRenderTargetPool {
     bool Release(RenderTexture texture);
     // The lent-out image a handle names, or null.
     Target* Find(RenderTexture texture);
+    // Sets how a bound image is sampled, skipping the GL call when it is set.
+    void SetFilter(Target& target, GLint filter);
 
     // Takes back what is still lent out (returns how many: a leak in an
     // effect) and deletes idle images.
