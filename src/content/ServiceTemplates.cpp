@@ -77,15 +77,17 @@ Template ShareSheetTemplate() {
         UiBuilder ui(scene);
         GameObject* sheet = ui.Panel("ShareSheet", UiColors::kDim);
         sheet->transform().SetParent(&root->transform(), false);
-        GameObject* box = ui.Dialogue(420, 1080, "");
-        Text* subject = ui.AddLabel("Subject", box, {40, 40}, {720, 150}, "", 80);
-        Text* body = ui.AddLabel("Text", box, {60, 220}, {680, 420}, "", 46, UiColors::kMuted);
-        Text* file = ui.AddLabel("File", box, {60, 660}, {680, 100}, "", 32, UiColors::kMuted);
-        Button* copy = ui.AddCaptionedButton("Copy", box, {60, 800}, {330, 130}, "Copy text");
-        Button* folder = ui.AddCaptionedButton("OpenFolder", box, {410, 800}, {330, 130},
+        GameObject* box = ui.Dialogue(260, 1400, "");
+        Text* subject = ui.AddLabel("Subject", box, {40, 40}, {720, 130}, "", 72);
+        Image* picture = ui.AddImage("Picture", box, {180, 200}, {440, 440}, nullptr);
+        picture->raycastTarget = false;
+        Text* body = ui.AddLabel("Text", box, {60, 670}, {680, 330}, "", 44, UiColors::kMuted);
+        Text* file = ui.AddLabel("File", box, {60, 1010}, {680, 90}, "", 30, UiColors::kMuted);
+        Button* copy = ui.AddCaptionedButton("Copy", box, {60, 1120}, {330, 130}, "Copy text");
+        Button* folder = ui.AddCaptionedButton("OpenFolder", box, {410, 1120}, {330, 130},
                                                "Open folder", UiColors::kQuiet);
         Button* close =
-            ui.AddCaptionedButton("Close", box, {250, 950}, {300, 110}, "Close", UiColors::kQuiet);
+            ui.AddCaptionedButton("Close", box, {250, 1270}, {300, 110}, "Close", UiColors::kQuiet);
         copy->onClick.AddListener([controller] { controller->ButtonCopy(); });
         folder->onClick.AddListener([controller] { controller->ButtonOpenFolder(); });
         close->onClick.AddListener([controller] { controller->ButtonClose(); });
@@ -94,6 +96,7 @@ Template ShareSheetTemplate() {
         controller->subjectText = subject->RefTo(subject);
         controller->bodyText = body->RefTo(body);
         controller->fileText = file->RefTo(file);
+        controller->pictureImage = picture->RefTo(picture);
         return root;
     };
 }

@@ -10,6 +10,7 @@
 #include "platform/render/ImageEffect.h"
 #include "platform/render/ImageEffectContext.h"
 #include "platform/render/Material.h"
+#include "platform/render/Picture.h"
 #include "platform/ui/TextMetrics.h"
 #include "services/FastMobileBloom.h"
 #include "support/AllocCounter.h"
@@ -168,6 +169,59 @@ TEST_P(GlRender, TextLinesStackAndAlign) {
     }
     EXPECT_EQ(topInk, 0);
     EXPECT_GT(lastLineRight, 540 - 30);
+}
+
+// A picture made at run time draws in its own texture between atlas quads,
+// and a new picture replaces the old one's pixels.
+TEST_P(GlRender, RunTimePicturesDrawBetweenAtlasQuads) {
+    BV_REQUIRE_GL(gl);
+    auto picture = [](std::uint64_t serial, Rgb left, Rgb right) {
+        auto p = std::make_shared<Picture>();
+        p->width = 3;  // not a power of two
+        p->height = 2;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const Rgb c = x == 0 ? left : right;
+                for (int channel : {c.r, c.g, c.b, 255}) {
+                    p->rgba.push_back(static_cast<std::uint8_t>(channel));
+                }
+            }
+        }
+        p->serial = serial;
+        return p;
+    };
+    auto quad = [](Rect area, Color color) {
+        UiDraw d;
+        d.corners[0] = {area.xMin, area.yMin};
+        d.corners[1] = {area.xMax, area.yMin};
+        d.corners[2] = {area.xMax, area.yMax};
+        d.corners[3] = {area.xMin, area.yMax};
+        d.uv = {0, 0, 1, 1};
+        d.color = color;
+        return d;
+    };
+    DrawList list = World();
+    list.camera.present = false;
+    list.clearColor = {0, 0, 0, 1};
+    const auto first = picture(9001, kRed, kGreen);
+    list.ui.push_back(quad({0, 0, 540, 100}, {0, 0, 1, 1}));  // an atlas quad below
+    UiDraw shown = quad({0, 200, 540, 560}, {1, 1, 1, 1});
+    shown.picture = first.get();
+    list.ui.push_back(shown);
+    list.ui.push_back(quad({0, 500, 540, 960}, {0, 0, 1, 1}));  // and one over its foot
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_TRUE(gl.At(270, 50).Near(kBlue));
+    EXPECT_TRUE(gl.At(40, 300).Near(kRed));     // the picture's left third
+    EXPECT_TRUE(gl.At(500, 300).Near(kGreen));  // and its right
+    EXPECT_TRUE(gl.At(500, 700).Near(kBlue));   // the later quad covers it
+
+    const auto second = picture(9002, kGreen, kRed);
+    list.ui[1].picture = second.get();
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_TRUE(gl.At(40, 300).Near(kGreen));
+    EXPECT_TRUE(gl.At(500, 300).Near(kRed));
 }
 
 TEST_P(GlRender, BloomGlowsAroundBrightSpritesWithoutCreatingImagesEveryFrame) {

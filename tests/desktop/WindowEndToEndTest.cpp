@@ -104,7 +104,7 @@ TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
     ASSERT_TRUE(test::PngSize(dir / "menu.png", w, h));
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    EXPECT_TRUE(IsButtonBlue(r, "menu", 140, 470)) << r.out;      // Play
+    EXPECT_TRUE(IsButtonBlue(r, "menu", 140, 470)) << r.out;  // Play
     // The console's title bar covers the menu's top-left corner while F1 shows it.
     int menuRgb[3] = {}, consoleRgb[3] = {};
     ASSERT_TRUE(PixelOf(r, "menu", 100, 19, menuRgb[0], menuRgb[1], menuRgb[2])) << r.out;

@@ -12,6 +12,7 @@
 namespace bv {
 
 class ImageEffect;
+struct Picture;
 
 // How an image fills its rectangle.
 enum class ImageType : unsigned char {
@@ -60,7 +61,10 @@ struct UiDraw {
     Color color;      // the graphic's colour with the canvas groups' alpha applied
     // Quads
     int sprite = -1;  // atlas region; -1 = plain white
-    Rect uv;          // part of the region drawn (cropped by a fill)
+    // A run-time picture drawn instead of the atlas (uv then spans the
+    // picture); it outlives the frame's submission.
+    const Picture* picture = nullptr;
+    Rect uv;  // part of the region drawn (cropped by a fill)
     ImageType imageType = ImageType::Simple;
     float fillAmount = 1;
     // Texts; the view points into the Text component and is valid only while

@@ -1,6 +1,7 @@
 #include "platform/render/NullRenderBackend.h"
 
 #include "platform/render/ImageEffect.h"
+#include "platform/render/Picture.h"
 #include "platform/scene/GameObject.h"
 
 namespace bv {
@@ -27,6 +28,9 @@ void NullRenderBackend::Render(const DrawList& frame) {
         r.draw = frame.ui[i];
         r.text.assign(frame.ui[i].text);
         r.draw.text = r.text;
+        // The picture itself may be gone before a test looks: keep its serial.
+        r.pictureSerial = r.draw.picture ? r.draw.picture->serial : 0;
+        r.draw.picture = nullptr;
     }
     if (!frame.effects.empty()) {
         const RenderTexture world = _effects.BeginFrame(static_cast<int>(frame.screenSize.x),

@@ -22,8 +22,9 @@ class GameObject;
 class NullRenderBackend final : public RenderBackend {
   public:
     struct RecordedUi {
-        UiDraw draw;       // its text view points at `text` below
-        std::string text;  // the text's own copy
+        UiDraw draw;                      // its text view points at `text` below
+        std::string text;                 // the text's own copy
+        std::uint64_t pictureSerial = 0;  // the run-time picture drawn, 0 for none
     };
 
     void SetAtlas(const SpriteAtlas& atlas) override;

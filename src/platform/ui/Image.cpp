@@ -8,9 +8,11 @@ void Image::AddDraws(DrawList& list, const UIGeometry& where, float alpha,
     d.kind = UiDraw::Kind::Quad;
     d.object = ownerId();
     d.color = color.WithAlpha(color.a * alpha);
-    d.sprite = _lookup.Resolve(sprite, sprites);
+    d.picture = picture.get();
+    d.sprite = d.picture ? -1 : _lookup.Resolve(sprite, sprites);
     d.uv = d.sprite >= 0 ? sprites.region(d.sprite).uv : Rect{0, 0, 1, 1};
-    d.imageType = type;
+    // A picture has no border to keep.
+    d.imageType = d.picture && type == ImageType::Sliced ? ImageType::Simple : type;
     Rect area = where.local;
     if (type == ImageType::Filled) {
         const float f = Clamp01(fillAmount);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/render/DrawList.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Graphic.h"
@@ -9,7 +10,8 @@ namespace bv {
 // A sprite (or, with no sprite, a plain colour) stretched over its rectangle
 // and tinted by `color`. With type Filled only the first fillAmount (0..1,
 // clamped) of the rectangle is drawn, filling horizontally from fillOrigin:
-// loading and countdown bars.
+// loading and countdown bars. A picture, when set, is drawn instead of the
+// sprite (a saved screenshot shown in the share sheet).
 class Image final : public Graphic {
   public:
     enum class FillOrigin : unsigned char { Left, Right };
@@ -18,6 +20,7 @@ class Image final : public Graphic {
     ImageType type = ImageType::Simple;
     float fillAmount = 1;
     FillOrigin fillOrigin = FillOrigin::Left;
+    PicturePtr picture;
 
   private:
     void AddDraws(DrawList& list, const UIGeometry& where, float alpha,

@@ -9,6 +9,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Material.h"
+#include "platform/render/Picture.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/gl/GlShaderSources.h"
 #include "platform/ui/FontAtlas.h"
@@ -112,6 +113,9 @@ GlRenderBackend::~GlRenderBackend() {
     _pool.reset();
     if (_texture) {
         _gl.DeleteTextures(1, &_texture);
+    }
+    if (_pictureTexture) {
+        _gl.DeleteTextures(1, &_pictureTexture);
     }
     if (_quadBuffer) {
         _gl.DeleteBuffers(1, &_quadBuffer);
@@ -361,6 +365,8 @@ void GlRenderBackend::DrawUi(const DrawList& frame) {
     for (const UiDraw& d : frame.ui) {
         if (d.kind == UiDraw::Kind::Text) {
             AddText(d);
+        } else if (d.picture) {
+            DrawPicture(d);
         } else if (d.imageType == ImageType::Sliced && _atlas && d.sprite >= 0 &&
                    static_cast<std::size_t>(d.sprite) < _atlas->regions.size() &&
                    _atlas->regions[static_cast<std::size_t>(d.sprite)].border > 0) {
@@ -370,6 +376,36 @@ void GlRenderBackend::DrawUi(const DrawList& frame) {
         }
     }
     _batch->End();
+}
+
+void GlRenderBackend::DrawPicture(const UiDraw& d) {
+    const Picture& picture = *d.picture;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) *
+                                   static_cast<std::size_t>(picture.height) * 4) {
+        return;
+    }
+    _batch->End();
+    if (!_pictureTexture) {
+        _gl.GenTextures(1, &_pictureTexture);
+    }
+    _gl.ActiveTexture(GL_TEXTURE0);
+    _gl.BindTexture(GL_TEXTURE_2D, _pictureTexture);
+    if (_pictureSerial != picture.serial) {
+        // Any size: no mipmaps and clamped edges, which every GL ES 2 device
+        // accepts for a texture whose sides are not powers of two.
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, picture.rgba.data());
+        _pictureSerial = picture.serial;
+    }
+    _batch->Begin(_pictureTexture, _screen);
+    _batch->Quad(d.corners, d.uv, d.color);
+    _batch->End();
+    _batch->Begin(_texture, _screen);
 }
 
 // Nine quads: the corners keep the sprite's border at its pixel size (scaled

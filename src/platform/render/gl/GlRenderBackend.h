@@ -99,6 +99,8 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
     void AddSliced(const UiDraw& d);
+    // A run-time picture: its own texture, uploaded when the picture changes.
+    void DrawPicture(const UiDraw& d);
     Rect SpriteUv(int region) const;
     Rect SpriteUv(const Rect& atlasUv) const;
     GlProgram* PassProgram(const Material* material, int pass);
@@ -111,6 +113,8 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     std::unique_ptr<GlRenderTargetPool> _pool;
 
     GLuint _texture = 0;
+    GLuint _pictureTexture = 0;
+    std::uint64_t _pictureSerial = 0;  // of the picture in _pictureTexture
     int _textureWidth = 1, _textureHeight = 1;
     float _atlasScaleX = 1, _atlasScaleY = 1;  // atlas uv -> texture uv
     int _glyphTop = 0;                         // texture row where the glyphs start
