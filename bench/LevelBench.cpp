@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -22,21 +23,24 @@ static void BM_GenerateLevel45(benchmark::State& state) {
     h.Start();
     bv::GameManager& gm = h.gm();
     std::uint64_t allocs = 0;
+    // Timed by hand around the generation alone: pausing and resuming the
+    // benchmark's own clock costs a few microseconds of its own each time.
     for (auto _ : state) {
-        state.PauseTiming();
         bv::GameManagerTestAccess::ClearCourse(gm);
         h.engine.Frame(bv::FrameNanos(60));
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         bv::test::AllocationScope scope;
         bv::GameManagerTestAccess::GenerateLevel(gm, 45);
         allocs += scope.count();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     // Heap allocations per generation, averaged over every iteration.
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     state.counters["coins"] = static_cast<double>(gm.GetLevelLayout().coins.size());
 }
-BENCHMARK(BM_GenerateLevel45)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateLevel45)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // `brevanto level 45 --json` as a whole process: start of the headless engine,
 // the game scene and its pools, generation, output.

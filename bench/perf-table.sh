@@ -79,7 +79,7 @@ wanted = [
     "BM_RaiseToSubscribers/10",
     "BM_EngineFrame/objects:500/tweens:200/routines:0",
     "BM_EngineFrame/objects:500/tweens:200/routines:50",
-    "BM_GenerateLevel45",
+    "BM_GenerateLevel45/manual_time",
     "BM_WorldStepLevel45",
     "BM_PhysicsStep400Sensors/swept:1",
     "BM_CloseCallReward",
@@ -115,7 +115,8 @@ SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 def nanos(name):
     b = results[name]
-    return b["real_time" if name.endswith("/real_time") else "cpu_time"] * SCALE[b["time_unit"]]
+    wall = name.endswith("/real_time") or name.endswith("/manual_time")
+    return b["real_time" if wall else "cpu_time"] * SCALE[b["time_unit"]]
 
 
 def allocs(name):
@@ -165,8 +166,8 @@ time_row("Engine frame overhead (500 objects, 200 tweens, 50 routines)",
          "BM_EngineFrame/objects:500/tweens:200/routines:50", 20e3)
 zero_alloc_row("Allocations per steady engine frame",
                "BM_EngineFrame/objects:500/tweens:200/routines:50")
-time_row("Level 45 generation", "BM_GenerateLevel45", 50e3)
-zero_alloc_row("Allocations per level 45 generation", "BM_GenerateLevel45")
+time_row("Level 45 generation", "BM_GenerateLevel45/manual_time", 50e3)
+zero_alloc_row("Allocations per level 45 generation", "BM_GenerateLevel45/manual_time")
 time_row("Physics step, level 45 in place, vehicle at top speed", "BM_WorldStepLevel45", 30e3)
 zero_alloc_row("Allocations per physics step after the first second", "BM_WorldStepLevel45")
 time_row("Physics step, 400 sensors (swept)", "BM_PhysicsStep400Sensors/swept:1")

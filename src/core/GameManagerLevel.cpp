@@ -117,9 +117,11 @@ void GameManager::GenerateLevel(int level) {
                 if (!coin) {
                     continue;
                 }
-                coin->SetActive(true);
+                // Placed before it is activated, so its trigger enters the
+                // physics world where it stands instead of being moved there.
                 coin->transform().SetPosition(
                     {-x, (y - drop) + kCoinSpacing * static_cast<float>(k), 0.0f});
+                coin->SetActive(true);
                 _layout.coins.push_back({coin->id(), i});
             }
         }

@@ -111,9 +111,11 @@ void Collider2D::Attach() {
             _ownBody->SetTransform(position, Radians(pose.rotation));
         }
         if (!_fixture || pose.scale != _shapePose.scale) {
-            DestroyFixture();
             _shapePose = {Vec2{}, 0, pose.scale};
-            BuildFixture();
+            if (!ReshapeWhileDisabled()) {
+                DestroyFixture();
+                BuildFixture();
+            }
         }
         _bodyPose = pose;
         _ownBody->SetEnabled(true);
@@ -136,14 +138,19 @@ void Collider2D::Detach() {
     }
 }
 
-void Collider2D::BuildFixture() {
-    b2Body* body = _rigidbody ? _rigidbody->_body : _ownBody;
+b2PolygonShape Collider2D::MakeBox() const {
     const Pose2D& frame = _shapePose;
     const float hx = std::max(std::abs(_size.x * frame.scale.x) * 0.5f, kMinHalfExtent);
     const float hy = std::max(std::abs(_size.y * frame.scale.y) * 0.5f, kMinHalfExtent);
     const Vec2 centre = frame.Apply({_offset.x * frame.scale.x, _offset.y * frame.scale.y});
     b2PolygonShape box;
     box.SetAsBox(hx, hy, b2Vec2(centre.x, centre.y), Radians(frame.rotation));
+    return box;
+}
+
+void Collider2D::BuildFixture() {
+    b2Body* body = _rigidbody ? _rigidbody->_body : _ownBody;
+    const b2PolygonShape box = MakeBox();
     b2FixtureDef def;
     def.shape = &box;
     // Mass is the body's own setting (Rigidbody2D::SetMass), not the area's.
@@ -156,6 +163,21 @@ void Collider2D::BuildFixture() {
     _fixture = body->CreateFixture(&def);
 }
 
+bool Collider2D::ReshapeWhileDisabled() {
+    // A fixture of its own disabled static body has no broad-phase entry, no
+    // contact and no part in any mass: its shape can change in place, and the
+    // entry made when the body is enabled again takes the new shape. Pooled
+    // course objects are reshaped this way each level, far cheaper than a
+    // new fixture.
+    if (!_fixture || _rigidbody || !_ownBody || _ownBody->IsEnabled() ||
+        _fixture->GetShape()->GetType() != b2Shape::e_polygon) {
+        return false;
+    }
+    *static_cast<b2PolygonShape*>(_fixture->GetShape()) = MakeBox();
+    _fixture->SetSensor(_isTrigger);
+    return true;
+}
+
 void Collider2D::DestroyFixture() {
     if (_fixture) {
         _fixture->GetBody()->DestroyFixture(_fixture);
@@ -164,7 +186,7 @@ void Collider2D::DestroyFixture() {
 }
 
 void Collider2D::RebuildFixture() {
-    if (!_fixture) {
+    if (!_fixture || ReshapeWhileDisabled()) {
         return;
     }
     DestroyFixture();

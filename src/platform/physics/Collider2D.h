@@ -5,6 +5,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2PolygonShape;
 
 namespace bv {
 
@@ -25,7 +26,7 @@ class Rigidbody2D;
 // step in which the overlap began. Two triggers never pair, and one of the
 // two objects must move on a dynamic body. Solid colliders collide (and
 // slide: no friction, no bounce).
-class Collider2D : public Component {
+class Collider2D final : public Component {
   public:
     Collider2D();
     ~Collider2D() override;
@@ -55,7 +56,11 @@ class Collider2D : public Component {
 
     void Attach();
     void Detach();
+    b2PolygonShape MakeBox() const;
     void BuildFixture();
+    // Changes the fixture's shape in place when nothing in the world refers
+    // to it; false when it must be built again instead.
+    bool ReshapeWhileDisabled();
     void DestroyFixture();
     void RebuildFixture();
     Rigidbody2D* FindRigidbody() const;

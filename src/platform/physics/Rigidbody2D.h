@@ -22,7 +22,7 @@ enum class RigidbodyType2D {
 //
 // Settings may be changed at any time. Mass is set directly, not derived from
 // the collider sizes. Bodies never sleep.
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
   public:
     Rigidbody2D();
     ~Rigidbody2D() override;

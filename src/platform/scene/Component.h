@@ -20,6 +20,14 @@ class Routine;
 //   OnDisable    each time it stops being active or enabled, and before destruction
 //   OnDestroy    when its object is destroyed (end of frame), if it was awoken
 // A hook may activate, deactivate or destroy any object, its own included.
+// A key unique to each component type in the program, for finding a
+// component of an exact type without a dynamic_cast.
+template <typename T>
+const void* ComponentTypeKey() {
+    static constexpr char key = 0;
+    return &key;
+}
+
 class Component {
   public:
     virtual ~Component() = default;
@@ -66,6 +74,7 @@ class Component {
     friend class PhysicsWorld;
 
     GameObject* _gameObject = nullptr;
+    const void* _typeKey = nullptr;  // of its exact type, when added by AddComponent
     std::uint64_t _instanceId;
     bool _enabled = true;
     bool _awoken = false;

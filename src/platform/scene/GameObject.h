@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ class GameObject {
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->_typeKey = ComponentTypeKey<T>();
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;
@@ -45,6 +47,17 @@ class GameObject {
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components) {
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from T: only a component of exactly T is
+                // one, and its key says so without a dynamic_cast (which
+                // compares type names and dominates activating a course).
+                if (c->_typeKey == ComponentTypeKey<T>()) {
+                    return static_cast<T*>(c.get());
+                }
+                if (c->_typeKey) {
+                    continue;
+                }
+            }
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
