@@ -55,7 +55,9 @@ void BM_PanelFrame(benchmark::State& state) {
         }
         UIManager::RenderPanel(EnumUI::GamePanel);
     }
-    for (int i = 0; i < 30; ++i) {
+    // Three seconds first: past the panels' timed reveals (the continue
+    // panel's decline button), after which every frame draws the same.
+    for (int i = 0; i < 180; ++i) {
         engine.input().Tap({540, 1200});  // grows the input queues once
         engine.Frame(FrameNanos(60));
     }

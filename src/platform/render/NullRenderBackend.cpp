@@ -1,10 +1,20 @@
 #include "platform/render/NullRenderBackend.h"
 
+#include <algorithm>
+
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Picture.h"
 #include "platform/scene/GameObject.h"
 
 namespace bv {
+namespace {
+template <typename T>
+void Reserve(std::vector<T>& v, std::size_t needed) {
+    if (v.capacity() < needed) {
+        v.reserve(std::max(needed, v.capacity() + v.capacity() / 2));
+    }
+}
+}  // namespace
 
 void NullRenderBackend::SetAtlas(const SpriteAtlas& atlas) {
     _atlas = &atlas;
@@ -15,12 +25,16 @@ void NullRenderBackend::Render(const DrawList& frame) {
     _screen = frame.screenSize;
     _clear = frame.clearColor;
     _camera = frame.camera;
+    // Grown with headroom, so that a frame a few draws longer than any before
+    // (a button revealed late) does not allocate again.
+    Reserve(_sprites, frame.sprites.size());
+    Reserve(_particles, frame.particles.size());
     _sprites.assign(frame.sprites.begin(), frame.sprites.end());
     _particles.assign(frame.particles.begin(), frame.particles.end());
     // Entries beyond this frame's count keep their strings' capacity for the
     // next frames.
     if (_ui.size() < frame.ui.size()) {
-        _ui.resize(frame.ui.size());
+        _ui.resize(std::max(frame.ui.size(), _ui.size() + _ui.size() / 2));
     }
     _uiCount = frame.ui.size();
     for (std::size_t i = 0; i < _uiCount; ++i) {
