@@ -16,13 +16,23 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UILayout.h"
+#include "services/ScreenCapture.h"
 
 namespace bv {
 
+bool HeadlessGame::WaitingOnTheWallClock() {
+    if (_host.http().inFlightCount() > 0) {
+        return true;
+    }
+    const ScreenCapture* capture = ScreenCapture::Instance.Get();
+    return capture && capture->IsWriting();
+}
+
 void HeadlessGame::RunFor(double seconds) {
-    // Frames run as fast as the machine allows, except while a web request is
-    // out: a server answers in wall-clock time, so the game's clock must not
-    // run ahead of it, or a script's `wait` would be over before any answer
+    // Frames run as fast as the machine allows, except while work outside
+    // the game is under way (a web request, a screenshot being encoded): it
+    // takes wall-clock time, so the game's clock must not run ahead of it,
+    // or a script's `wait` would be over before the answer or the picture
     // could arrive. Game time then keeps to the wall clock, never faster.
     const std::int64_t frame = FrameNanos(60);
     Engine& engine = _host.engine();
@@ -32,7 +42,7 @@ void HeadlessGame::RunFor(double seconds) {
     std::int64_t pacedFrames = 0;
     bool pacing = false;
     while (engine.clock().unscaledNow + kTimeTolerance < end) {
-        if (_host.http().inFlightCount() > 0) {
+        if (WaitingOnTheWallClock()) {
             if (!pacing) {
                 pacing = true;
                 paceStart = Clock::now();

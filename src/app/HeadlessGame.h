@@ -27,6 +27,8 @@ class HeadlessGame final : public ScriptHost {
     double UnscaledTime() const override;
 
   private:
+    // Outside work is under way that answers in wall-clock time.
+    bool WaitingOnTheWallClock();
     // Input lands in the next frame; running it at once lets the next command
     // see its effect.
     void NextFrame();

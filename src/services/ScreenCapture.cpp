@@ -67,6 +67,10 @@ std::string ScreenCapture::ScreenshotPath() {
     return folder + "/" + FileName;
 }
 
+bool ScreenCapture::IsWriting() const {
+    return _writer && _writer->pendingCount() > 0;
+}
+
 void ScreenCapture::Awake() {
     if (!ClaimInstance(Instance, this)) {
         return;

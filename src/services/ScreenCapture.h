@@ -54,6 +54,8 @@ class ScreenCapture : public Component {
 
     // Starts a capture and returns its promise at once.
     Promise<std::string> CaptureScreen();
+    // A picture is being encoded or written and its promise has not settled.
+    bool IsWriting() const;
     // The capture's steps, across the frame: the overlay shows, the frame is
     // drawn, then read, and the overlay hides again.
     Routine Capture(Promise<std::string> promise);

@@ -2,7 +2,9 @@
 // its real store file, driven as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,4 +176,22 @@ TEST(FeedbackScript, TheProgramPostsTheFormAndReportsAServerError) {
     for (const auto& request : requests) {
         EXPECT_EQ(bv::FormDecode(request.body), expected) << request.body;
     }
+}
+
+// The picture is encoded on a worker thread in wall-clock time; the script's
+// wait keeps to it, so the share has happened before the next command.
+TEST(ShareScript, TheShareIsLoggedInsideTheWaitThatFollowsTheClick) {
+    TempDir data;
+    const Played p = Play("click Share\nwait 2\ndump\n", data.path());
+    const auto lines = p.result.Lines();
+    const auto shared = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find(" log Share sheet: file \"") != std::string::npos;
+    });
+    ASSERT_NE(shared, lines.end()) << p.result.out;
+    const auto dumped = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find(" dump {") != std::string::npos;
+    });
+    EXPECT_LT(shared, dumped) << p.result.out;
+    EXPECT_NE(shared->find(data.path() + "/screenshot.png"), std::string::npos) << *shared;
+    EXPECT_TRUE(std::filesystem::exists(data.path() + "/screenshot.png"));
 }
