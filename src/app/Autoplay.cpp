@@ -7,7 +7,9 @@
 
 #include "app/GameHost.h"
 #include "app/Json.h"
+#include "app/LogPrinter.h"
 #include "core/GameManager.h"
+#include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/loop/Time.h"
 #include "platform/net/Reachability.h"
@@ -349,13 +351,30 @@ int PlayLevels(KeyValueStore& store, const Options& o, std::FILE* out,
 }
 
 int RunAutoplay(const Options& o, std::FILE* out) {
+    // Stdout carries the results alone; what went wrong goes to stderr, as
+    // the game said it. An error (a save the disk refused, saved data that
+    // cannot be written) means the results may not all be saved: the run
+    // goes on, and its exit status says so.
+    LogPrinter problems(stderr, LogKind::Warning);
+    int errors = 0;
+    const int counter = Log::AddCallback(
+        [&errors](LogKind kind, std::string_view) { errors += kind == LogKind::Error ? 1 : 0; });
     std::unique_ptr<KeyValueStore> store;
     if (o.dataDir) {
         store = OpenStore(*o.dataDir);
     } else {
         store = std::make_unique<MemoryStore>();
     }
-    return PlayLevels(*store, o, out);
+    int status = PlayLevels(*store, o, out);
+    Log::RemoveCallback(counter);
+    if (status == 0 && errors > 0) {
+        std::fprintf(stderr,
+                     "brevanto: the game reported %d error%s (above); the results may not all "
+                     "be saved\n",
+                     errors, errors == 1 ? "" : "s");
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace bv

@@ -11,8 +11,11 @@ std::string LogPrinter::FormatTime(double seconds) {
     return buf;
 }
 
-LogPrinter::LogPrinter(std::FILE* out) : _out(out) {
+LogPrinter::LogPrinter(std::FILE* out, LogKind least) : _out(out), _least(least) {
     _callbackId = Log::AddCallback([this](LogKind kind, std::string_view message) {
+        if (static_cast<int>(kind) < static_cast<int>(_least)) {
+            return;
+        }
         std::string line = FormatTime(Time::unscaledTime());
         line += ' ';
         line += LogKindName(kind);

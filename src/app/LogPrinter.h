@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/device/Log.h"
+
 namespace bv {
 
 // Prints every log message as one line "T KIND MESSAGE" on a stream, T being
@@ -9,7 +11,8 @@ namespace bv {
 // stays one line: breaks are shown as "\n" so a reader can split on lines.
 class LogPrinter {
   public:
-    explicit LogPrinter(std::FILE* out = stdout);
+    // Prints messages of kind `least` and graver (log < warning < error).
+    explicit LogPrinter(std::FILE* out = stdout, LogKind least = LogKind::Log);
     ~LogPrinter();
     LogPrinter(const LogPrinter&) = delete;
     LogPrinter& operator=(const LogPrinter&) = delete;
@@ -18,6 +21,7 @@ class LogPrinter {
 
   private:
     std::FILE* _out;
+    LogKind _least;
     int _callbackId;
 };
 

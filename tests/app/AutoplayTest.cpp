@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,41 @@ TEST(Autoplay, WithoutADataFolderNeverTouchesThePlayersOwn) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.Lines().back(), "cleared 1 of 1");
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
+// Saved data it may read but not write: the automatic player goes on from
+// the saved progress, says on stderr what the game said, and its exit status
+// tells that the results were not saved.
+TEST(Autoplay, OnSavedDataItCannotWriteItPlaysOnAndFailsAtTheEnd) {
+    test::TempDir data;
+    ASSERT_EQ(test::RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir", data.path()}).status,
+              0);
+    namespace fs = std::filesystem;
+    const std::string file = data.path() + "/brevanto.db";
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file, readable);
+    fs::permissions(data.path(), readable | exec);
+    // As root the permissions bind nobody: the program then runs as nobody.
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid", "65534",
+                                               "--regid", "65534",   "--clear-groups"};
+    const auto r = test::RunBrevanto({"autoplay", "--levels", "2-3", "--data-dir", data.path()},
+                                     geteuid() == 0 ? asNobody : std::vector<std::string>{});
+    fs::permissions(data.path(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto lines = r.Lines();
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0].rfind("{\"level\":2,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines.back(), "cleared 2 of 2");
+    EXPECT_NE(r.err.find(" error Saved data \"" + file + "\" can be read but not written"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the results may not all be saved"), std::string::npos) << r.err;
+    // The file holds what it held: the first level's progress.
+    auto store = OpenStore(data.path());
+    EXPECT_EQ(store->GetInt(GameManager::LevelKey), 2);
 }
 
 }  // namespace

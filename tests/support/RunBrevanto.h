@@ -60,12 +60,18 @@ inline std::string ShellQuote(const std::string& s) {
     return q + "'";
 }
 
-// `args` are passed one by one, quoted.
-inline ProcessResult RunBrevanto(const std::vector<std::string>& args) {
+// `args` are passed one by one, quoted; `launcher` (a command and its
+// arguments, such as setpriv's) runs the program when given.
+inline ProcessResult RunBrevanto(const std::vector<std::string>& args,
+                                 const std::vector<std::string>& launcher = {}) {
     ProcessResult r;
     TempDir scratch;
     const std::string errPath = scratch.path() + "/stderr";
-    std::string command = ShellQuote(BREVANTO_BINARY);
+    std::string command;
+    for (const auto& l : launcher) {
+        command += ShellQuote(l) + ' ';
+    }
+    command += ShellQuote(BREVANTO_BINARY);
     for (const auto& a : args) {
         command += ' ';
         command += ShellQuote(a);

@@ -8,6 +8,12 @@ namespace bv {
 
 MemoryStore::MemoryStore(std::string notSavedReason) : _notSavedReason(std::move(notSavedReason)) {}
 
+void MemoryStore::Seed(const std::map<std::string, StoredValue>& values) {
+    for (const auto& [key, value] : values) {
+        _values.insert_or_assign(key, value);
+    }
+}
+
 std::int32_t MemoryStore::GetInt(const std::string& key, std::int32_t fallback) {
     auto it = _values.find(key);
     if (it == _values.end()) {

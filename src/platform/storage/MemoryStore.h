@@ -28,6 +28,10 @@ class MemoryStore final : public KeyValueStore {
     void BeginBatch() override;
     bool CommitBatch() override;
 
+    // Values found elsewhere (the saved data read without the right to write
+    // it), taken as they are, with no write reported.
+    void Seed(const std::map<std::string, StoredValue>& values);
+
     // False for the fallback store: its writes are never saved.
     bool savesWrites() const { return _notSavedReason.empty(); }
 

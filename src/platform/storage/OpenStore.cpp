@@ -1,6 +1,7 @@
 #include "platform/storage/OpenStore.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -111,10 +112,25 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder) {
                          "\" is in use by another running copy of the game; this copy keeps "
                          "its progress in memory only and will not save it");
             return InMemory("the saved data is in use by another running copy of the game");
-        default:
+        default: {
+            // A file the game may read but not write (read-only, or in a
+            // folder it may not write): the player's progress is still theirs
+            // to play on with, in memory.
+            std::map<std::string, StoredValue> values;
+            std::string why;
+            if (SqliteStore::ReadOnly(path, values, why) && !values.empty()) {
+                Log::Error("Saved data \"" + path + "\" can be read but not written (" +
+                           opened.detail +
+                           "); the game goes on from it, but progress from now on is kept in "
+                           "memory only and will not be saved");
+                auto store = std::make_unique<MemoryStore>("the saved data cannot be written");
+                store->Seed(values);
+                return store;
+            }
             Log::Error("Saved data \"" + path + "\" could not be opened (" + opened.detail +
                        "); progress is kept in memory only and will not be saved");
             return InMemory("the saved data could not be opened");
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,83 @@ OpenError Prepare(sqlite3* db, MemoryStore& values) {
 }
 
 }  // namespace
+
+namespace {
+// A file: URI for `path`, every byte outside the unreserved set escaped, so
+// no character of the path can pass for a query parameter.
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri;
+}
+
+OpenError ReadOnlyValues(const std::string& uri, MemoryStore& values) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(
+        uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    OpenError e = rc == SQLITE_OK ? OpenError{} : FromCode(db, rc);
+    if (!e) {
+        sqlite3_extended_result_codes(db, 1);
+        // Nothing may be written beside the file either: no shared-memory
+        // index, no checkpoint when closing.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        e = Execute(db, "PRAGMA locking_mode = EXCLUSIVE");
+    }
+    bool empty = false;
+    if (!e) {
+        e = Execute(db, "BEGIN");
+    }
+    if (!e) {
+        e = CheckIntegrity(db);
+    }
+    if (!e) {
+        e = CheckSchema(db, empty);
+    }
+    if (!e && !empty) {
+        e = LoadValues(db, values);
+    }
+    sqlite3_close_v2(db);
+    return e;
+}
+}  // namespace
+
+bool SqliteStore::ReadOnly(const std::string& path, std::map<std::string, StoredValue>& values,
+                           std::string& why) {
+    if (OpenError e = CheckFile(path)) {
+        why = e.detail;
+        return false;
+    }
+    MemoryStore read;
+    OpenError e = ReadOnlyValues(FileUri(path), read);
+    if (e) {
+        // A WAL-mode file in a folder the game may not write cannot be read
+        // the usual way. With no journal beside it, everything is in the file
+        // itself, and SQLite may read it as an unchanging file.
+        std::error_code ec;
+        const auto wal = std::filesystem::file_size(path + "-wal", ec);
+        if (!ec && wal > 0) {
+            why = e.detail;
+            return false;
+        }
+        read = MemoryStore();
+        e = ReadOnlyValues(FileUri(path) + "?immutable=1", read);
+    }
+    if (e) {
+        why = e.detail;
+        return false;
+    }
+    values = read.Snapshot();
+    return true;
+}
 
 SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
     if (OpenError e = CheckFile(path)) {

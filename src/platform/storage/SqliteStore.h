@@ -39,6 +39,12 @@ class SqliteStore final : public KeyValueStore {
     // deciding what to do then is OpenStore's job.
     static OpenResult Open(const std::string& path);
 
+    // Reads every value of the store file at `path` without writing to it or
+    // beside it (a file or folder the game may not write). False with the
+    // reason when it cannot be read or is not a good store of ours.
+    static bool ReadOnly(const std::string& path, std::map<std::string, StoredValue>& values,
+                         std::string& why);
+
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

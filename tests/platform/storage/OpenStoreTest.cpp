@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <random>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "StoreTestSupport.h"
 #include "platform/storage/OpenStore.h"
 #include "platform/storage/SqliteStore.h"
@@ -13,6 +20,7 @@
 namespace bv {
 namespace {
 
+using test::ChildProcess;
 using test::LogRecorder;
 using test::ReadBytes;
 using test::TempFolder;
@@ -279,6 +287,53 @@ TEST(OpenStore, FolderThatCannotHoldAStoreGivesAnErrorAndAMemoryStore) {
     EXPECT_FALSE(store->SetInt("a", 1));
     EXPECT_EQ(store->GetInt("a"), 1);
     EXPECT_EQ(ReadBytes(folder.File("file")), "a file, not a folder");
+}
+
+// Saved data the game may read but not write (the file read-only, in a
+// folder it may not write): the player goes on from their progress, kept in
+// memory; nothing is moved, changed or made beside the file; one error says so.
+TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
+    TempFolder folder;
+    {
+        auto store = OpenStore(folder.path());
+        ASSERT_TRUE(store->SetInt("_level", 7));
+        ASSERT_TRUE(store->SetString("unlocked_data", ",0,3"));
+    }
+    const std::string path = folder.File(kStoreFileName);
+    const std::string before = ReadBytes(path);
+    ASSERT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    // The permissions bind only a user other than root: as root the child
+    // becomes nobody first.
+    ChildProcess child([&](ChildProcess& self) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            self.Send("FAILED could not give up root");
+            return;
+        }
+        LogRecorder log;
+        auto store = OpenStore(folder.path());
+        self.Check(store && store->GetInt("_level") == 7, "the saved level is there");
+        self.Check(store->GetString("unlocked_data") == ",0,3", "the saved vehicles are there");
+        const auto errors = log.Of(LogKind::Error);
+        self.Check(errors.size() == 1 && Contains(errors[0], "\"" + path + "\"") &&
+                       Contains(errors[0], "can be read but not written"),
+                   "one error names the file and says it cannot be written");
+        self.Check(log.Of(LogKind::Warning).empty(), "nothing is reported as damaged");
+        self.Check(!store->SetInt("_level", 8), "a write says it was not saved");
+        self.Check(store->GetInt("_level") == 8, "and is kept for the rest of the run");
+    });
+    const auto lines = child.ReceiveAll();
+    const int status = child.Wait();
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
 }
 
 }  // namespace
