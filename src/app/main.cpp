@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "app/Programs.h"
 
 int main(int argc, char** argv) {
+    // A file grown past the process's size limit is a failed write the game
+    // reports and survives (the saved data, a screenshot), not a signal that
+    // ends it.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     bv::ParseResult parsed = bv::ParseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -206,5 +206,26 @@ TEST(Autoplay, OnSavedDataItCannotWriteItPlaysOnAndFailsAtTheEnd) {
     EXPECT_EQ(store->GetInt(GameManager::LevelKey), 2);
 }
 
+// A disk that takes no more (here a file size limit, which would end the
+// process with SIGXFSZ unless the game ignores it): the automatic player
+// plays on, says what the game said, fails at the end, and the saved data
+// still holds what was saved before.
+TEST(Autoplay, OnAFullDiskItPlaysOnAndTheSavedDataStaysGood) {
+    test::TempDir data;
+    ASSERT_EQ(test::RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir", data.path()}).status,
+              0);
+    const auto size = std::filesystem::file_size(data.path() + "/brevanto.db");
+    const auto r = test::RunBrevanto({"autoplay", "--levels", "2-3", "--data-dir", data.path()},
+                                     {"prlimit", "--fsize=" + std::to_string(size), "--"});
+    EXPECT_EQ(r.status, 1) << r.err;  // -1 when a signal ended it
+    const auto lines = r.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "cleared 2 of 2") << r.out;
+    EXPECT_NE(r.err.find("the file system refused a write"), std::string::npos) << r.err;
+    auto store = OpenStore(data.path());
+    EXPECT_EQ(store->GetInt(GameManager::LevelKey), 2);
+    EXPECT_EQ(store->GetInt(GameManager::InitKey), 1);
+}
+
 }  // namespace
 }  // namespace bv
