@@ -83,9 +83,10 @@ Template ShareSheetTemplate() {
         picture->raycastTarget = false;
         Text* body = ui.AddLabel("Text", box, {60, 670}, {680, 330}, "", 44, UiColors::kMuted);
         Text* file = ui.AddLabel("File", box, {60, 1010}, {680, 90}, "", 30, UiColors::kMuted);
-        Button* copy = ui.AddCaptionedButton("Copy", box, {60, 1120}, {330, 130}, "Copy text");
-        Button* folder = ui.AddCaptionedButton("OpenFolder", box, {410, 1120}, {330, 130},
-                                               "Open folder", UiColors::kQuiet);
+        Button* copy = ui.AddButton("Copy", box, {60, 1120}, {330, 130});
+        ui.Caption(copy, "Copy text", 52);
+        Button* folder = ui.AddButton("OpenFolder", box, {410, 1120}, {330, 130}, UiColors::kQuiet);
+        ui.Caption(folder, "Open folder", 52);
         Button* close =
             ui.AddCaptionedButton("Close", box, {250, 1270}, {300, 110}, "Close", UiColors::kQuiet);
         copy->onClick.AddListener([controller] { controller->ButtonCopy(); });

@@ -7,7 +7,9 @@
 #include "platform/render/Picture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace bv {
 namespace {
@@ -77,7 +79,10 @@ void ShareSheetController::Share(const ShareContent& content) {
         t->text = content.subject;
     }
     if (Text* t = bodyText.Get()) {
-        t->text = content.text;
+        // Set in lines that fit the label: the text carries a long web address.
+        const RectTransform* rect = t->gameObject().GetComponent<RectTransform>();
+        t->text = rect ? TextMetrics::Current().Wrap(content.text, t->fontSize, rect->sizeDelta.x)
+                       : content.text;
     }
     if (Text* t = fileText.Get()) {
         t->text = "Saved as " + content.filePath;

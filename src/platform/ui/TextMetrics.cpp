@@ -37,6 +37,54 @@ Vec2 TextMetrics::Measure(std::string_view s, float fontSize) const {
     return {widest, LineHeight(fontSize) * static_cast<float>(lines)};
 }
 
+std::string TextMetrics::Wrap(std::string_view s, float fontSize, float width) const {
+    std::string out;
+    out.reserve(s.size() + 8);
+    float line = 0;  // width of the current output line
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == '\n') {
+            out += '\n';
+            line = 0;
+            ++i;
+            continue;
+        }
+        if (s[i] == ' ') {
+            ++i;
+            continue;  // spaces are put back between the words of a line
+        }
+        // The next word, up to a space or a break.
+        std::size_t end = i;
+        float wordWidth = 0;
+        while (end < s.size() && s[end] != ' ' && s[end] != '\n') {
+            wordWidth += Advance(utf8::DecodeNext(s, end), fontSize);
+        }
+        const float space = Advance(' ', fontSize);
+        const bool startsLine = out.empty() || out.back() == '\n';
+        if (!startsLine && line + space + wordWidth <= width) {
+            out += ' ';
+            line += space;
+        } else if (!startsLine) {
+            out += '\n';
+            line = 0;
+        }
+        // Code point by code point, breaking inside the word only when it
+        // does not fit on a line of its own.
+        for (std::size_t k = i; k < end;) {
+            const std::size_t from = k;
+            const float advance = Advance(utf8::DecodeNext(s, k), fontSize);
+            if (line > 0 && line + advance > width) {
+                out += '\n';
+                line = 0;
+            }
+            out.append(s.substr(from, k - from));
+            line += advance;
+        }
+        i = end;
+    }
+    return out;
+}
+
 const TextMetrics& TextMetrics::Current() {
     return *gCurrent;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -15,6 +16,10 @@ class TextMetrics {
     virtual float LineHeight(float fontSize) const;
     // Width of the widest line and height of all lines ('\n' breaks lines).
     Vec2 Measure(std::string_view utf8, float fontSize) const;
+    // The text with line breaks put in so that no line is wider than
+    // `width`: between words where it can, inside a word too long for a line
+    // of its own. Breaks already in the text are kept.
+    std::string Wrap(std::string_view utf8, float fontSize, float width) const;
 
     static const TextMetrics& Current();
     // Null restores the fixed metric. The object must outlive its use.
