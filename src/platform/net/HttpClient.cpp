@@ -46,6 +46,7 @@ struct HttpClient::Impl {
     };
 
     CURLM* multi = nullptr;
+    bool startFailed = false;
     std::vector<std::unique_ptr<Transfer>> transfers;
     int nextId = 1;
     bool loggedPumpError = false;
@@ -105,13 +106,6 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient(Engine* engine, HttpOptions options)
     : _impl(std::make_unique<Impl>()), _options(options), _engine(engine) {
-    GlobalInit();
-    _impl->multi = curl_multi_init();
-    if (_impl->multi) {
-        ++gLiveHandles;
-    } else {
-        Log::Error("HTTP client could not start: curl_multi_init failed");
-    }
     if (_engine) {
         _engine->AddSystem(this);
     }
@@ -137,10 +131,28 @@ HttpClient::~HttpClient() {
     }
 }
 
+bool HttpClient::Start() {
+    if (_impl->multi) {
+        return true;
+    }
+    if (_impl->startFailed) {
+        return false;
+    }
+    GlobalInit();
+    _impl->multi = curl_multi_init();
+    if (!_impl->multi) {
+        _impl->startFailed = true;
+        Log::Error("HTTP client could not start: curl_multi_init failed");
+        return false;
+    }
+    ++gLiveHandles;
+    return true;
+}
+
 HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
                              std::string_view body) {
     HttpRequest request;
-    if (!_impl->multi) {
+    if (!Start()) {
         request.result.Resolve(HttpResult::Failure("The HTTP client is not available"));
         return request;
     }

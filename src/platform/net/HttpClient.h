@@ -38,6 +38,11 @@ class HttpClient final : public IHttpClient, public EngineSystem {
     void SetOptions(const HttpOptions& options) { _options = options; }
     const HttpOptions& options() const { return _options; }
 
+    // Starts libcurl (and its TLS library) if it has not started yet: the
+    // first request does it, since a game that never sends one should not
+    // carry it in memory. False when it cannot start.
+    bool Start();
+
     HttpRequest Post(std::string_view url, std::string_view contentType,
                      std::string_view body) override;
     bool Cancel(int id) override;

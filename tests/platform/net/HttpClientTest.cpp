@@ -65,6 +65,7 @@ class HttpClientTest : public ::testing::Test {
     }
     std::unique_ptr<HttpClient> MakeClient(HttpOptions options = {}) {
         auto client = std::make_unique<HttpClient>(nullptr, options);
+        EXPECT_TRUE(client->Start());
         _fdsWithClient = OpenFileDescriptorCount();
         return client;
     }
@@ -78,12 +79,28 @@ class HttpClientTest : public ::testing::Test {
     }
 
     TestHttpServer server;
+    int _fdsBefore = 0;
+    int _handlesBefore = 0;
 
   private:
-    int _fdsBefore = 0;
     int _fdsWithClient = 0;
-    int _handlesBefore = 0;
 };
+
+// A game that never sends a request never starts libcurl: no handle, no
+// descriptor, no TLS library in memory.
+TEST_F(HttpClientTest, NothingStartsBeforeTheFirstRequest) {
+    {
+        HttpClient idle;
+        idle.Pump();
+        EXPECT_EQ(HttpClient::LiveCurlHandles(), _handlesBefore);
+        EXPECT_EQ(OpenFileDescriptorCount(), _fdsBefore);
+    }
+    auto client = std::make_unique<HttpClient>();
+    HttpRequest request = client->Post(server.Url(), "text/plain", "first");
+    EXPECT_EQ(HttpClient::LiveCurlHandles(), _handlesBefore + 2);  // the multi and the easy
+    client.reset();
+    EXPECT_FALSE(request.result.IsPending());
+}
 
 TEST_F(HttpClientTest, BodyArrivesByteForByte) {
     server.SetBehaviour(ServerBehaviour::Answer, 200, "thanks");

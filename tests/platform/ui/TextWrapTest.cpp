@@ -27,8 +27,8 @@ TEST_P(TextWrap, BreaksBetweenWordsAndInsideWordsTooLongForALine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextWrap,
-    ::testing::Values(WrapCase{"", 60, ""},                                  //
-                      WrapCase{"fits fine", 60, "fits fine"},                // 9 characters
+    ::testing::Values(WrapCase{"", 60, ""},                    //
+                      WrapCase{"fits fine", 60, "fits fine"},  // 9 characters
                       WrapCase{"one two three four", 60, "one two\nthree four"},
                       WrapCase{"a  b   c", 60, "a b c"},                     // runs of spaces
                       WrapCase{"kept\nbreak here", 60, "kept\nbreak here"},  // breaks kept
