@@ -8,6 +8,12 @@ void Image::AddDraws(DrawList& list, const UIGeometry& where, float alpha,
     d.kind = UiDraw::Kind::Quad;
     d.object = ownerId();
     d.color = color.WithAlpha(color.a * alpha);
+    if (d.color.a <= 0) {
+        // Fully transparent (a tap area, a panel faded out): nothing to draw,
+        // and on a phone a screen-sized blended quad is not free. Taps find
+        // it all the same; they do not go through the draw list.
+        return;
+    }
     d.picture = picture.get();
     d.sprite = d.picture ? -1 : _lookup.Resolve(sprite, sprites);
     d.uv = d.sprite >= 0 ? sprites.region(d.sprite).uv : Rect{0, 0, 1, 1};

@@ -19,6 +19,9 @@ void Text::AddDraws(DrawList& list, const UIGeometry& where, float alpha, const 
     d.kind = UiDraw::Kind::Text;
     d.object = ownerId();
     d.color = color.WithAlpha(color.a * alpha);
+    if (d.color.a <= 0) {
+        return;  // fully transparent: nothing to draw
+    }
     d.text = text;
     // In pixels: the canvas scale and every scale above the label apply.
     d.fontSize = fontSize * std::sqrt(std::fabs(where.toScreen.Determinant()));

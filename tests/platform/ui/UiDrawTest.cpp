@@ -75,6 +75,32 @@ TEST(UiDraw, GroupAlphasMultiplyIntoTheColourAndAFilledImageDrawsItsPart) {
     EXPECT_EQ(ui.backend.FindUi(*bar), nullptr);
 }
 
+// A fully transparent image or text draws nothing (a screen-sized tap area
+// would otherwise cost a blended full-screen layer every frame), and an
+// invisible control still takes its taps.
+TEST(UiDraw, FullyTransparentGraphicsDrawNothingAndStillTakeTaps) {
+    test::UiTestScene ui;
+    int taps = 0;
+    Button* area = ui.AddButton("TapArea", nullptr, {0, 0}, {1080, 1920}, &taps);
+    auto* areaImage = area->gameObject().GetComponent<Image>();
+    areaImage->color = {1, 1, 1, 0};
+    GameObject* label = ui.Element("Label", nullptr, {0, 0}, {400, 100});
+    auto* text = label->AddComponent<Text>();
+    text->text = "faded";
+    text->color = {1, 1, 1, 0};
+    GameObject* faded = ui.Panel("Faded", true);
+    faded->GetComponent<CanvasGroup>()->alpha = 0;
+
+    ui.Frame();
+    EXPECT_TRUE(DrawnNames(ui.backend).empty()) << ::testing::PrintToString(DrawnNames(ui.backend));
+    EXPECT_EQ(ui.ui.Tap({540, 1700}).control, area);
+
+    areaImage->color.a = 0.01f;
+    text->color.a = 0.01f;
+    ui.Frame();
+    EXPECT_EQ(DrawnNames(ui.backend), (std::vector<std::string>{"TapArea", "Label"}));
+}
+
 TEST(UiDraw, TextIsRecordedWithItsStringColourAndPixelSize) {
     test::UiTestScene ui({540, 960});
     GameObject* o = ui.Element("Level", nullptr, {0, 0}, {400, 100});
