@@ -110,12 +110,13 @@ void Collider2D::Attach() {
         } else if (pose.position != _bodyPose.position || pose.rotation != _bodyPose.rotation) {
             _ownBody->SetTransform(position, Radians(pose.rotation));
         }
-        if (!_fixture || pose.scale != _shapePose.scale) {
+        if (!_fixture || _shapeDirty || pose.scale != _shapePose.scale) {
             _shapePose = {Vec2{}, 0, pose.scale};
             if (!ReshapeWhileDisabled()) {
                 DestroyFixture();
                 BuildFixture();
             }
+            _shapeDirty = false;
         }
         _bodyPose = pose;
         _ownBody->SetEnabled(true);
@@ -186,7 +187,14 @@ void Collider2D::DestroyFixture() {
 }
 
 void Collider2D::RebuildFixture() {
-    if (!_fixture || ReshapeWhileDisabled()) {
+    if (!_fixture) {
+        return;
+    }
+    if (!_rigidbody && _ownBody && !_ownBody->IsEnabled()) {
+        // Nothing can see the shape of a disabled body: it is made once, when
+        // the body is enabled again (a pooled object is sized and scaled
+        // before it is activated).
+        _shapeDirty = true;
         return;
     }
     DestroyFixture();

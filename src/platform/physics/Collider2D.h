@@ -79,6 +79,7 @@ class Collider2D final : public Component {
     Vec2 _size{1, 1};
     Vec2 _offset{};
     bool _isTrigger = false;
+    bool _shapeDirty = false;  // size, offset or kind changed while its own body was disabled
 };
 
 }  // namespace bv

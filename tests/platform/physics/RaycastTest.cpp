@@ -98,6 +98,33 @@ TEST(Raycast, SkipsCollidersThatAreOffInactiveOrBeingDestroyed) {
     EXPECT_EQ(Physics2D::Raycast({0, 0}, {0, 1}).collider->gameObject().name, "Far");
 }
 
+// A pooled course object is resized, rescaled and made a trigger or not while
+// inactive; when it is activated the world sees its new shape, not the old.
+TEST(Raycast, ShapeChangedWhileInactiveIsTheShapeWhenActivated) {
+    PhysicsScene s;
+    Collider2D* c = s.Box("Pooled", {0, 5}, {2, 0.5f}, true);
+    GameObject& o = c->gameObject();
+    ASSERT_NEAR(Physics2D::Raycast({0, 0}, {0, 1}).distance, 4.75f, 1e-4f);
+
+    o.SetActive(false);
+    c->SetSize({2, 4});  // now 4 tall: from 3 to 7
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 1}));
+    o.SetActive(true);
+    EXPECT_NEAR(Physics2D::Raycast({0, 0}, {0, 1}).distance, 3.0f, 1e-4f);
+
+    o.SetActive(false);
+    o.transform().SetLocalScale({1.0f, 0.5f, 1.0f});  // halved: from 4 to 6
+    c->SetTrigger(false);
+    o.SetActive(true);
+
+    const RaycastHit2D hit =
+        Physics2D::Raycast({0, 0}, {0, 1}, 100, Physics2D::kAllLayers, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit) << "the collider is solid now";
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_FALSE(Physics2D::Raycast({0.0f, 6.5f}, {0, 1}, 100))
+        << "nothing left of the old shape above";
+}
+
 struct BadRayCase {
     const char* name;
     Vec2 origin;
