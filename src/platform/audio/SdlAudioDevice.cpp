@@ -1,6 +1,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -16,6 +17,28 @@ void FillFromMixer(void* user, Uint8* stream, int bytes) {
     mixer->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+// ALSA's library reports every failed probe of a sound card on stderr (a
+// machine with no card prints a screenful at each start); the game says once
+// itself that it plays silently, so those reports are dropped.
+extern "C" void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        // The same library SDL uses: loaded once here and kept.
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) {
+            return false;
+        }
+        using Report = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetReport = int (*)(Report);
+        if (auto set = reinterpret_cast<SetReport>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(&DropAlsaReport);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer) : _mixer(mixer) {}
@@ -26,6 +49,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 bool SdlAudioDevice::Open(const char* driver, int bufferFrames) {
     Close();
+    QuietAlsa();
     if (bufferFrames <= 0) {
         bufferFrames = 512;
     }
