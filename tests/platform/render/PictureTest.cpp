@@ -1,7 +1,6 @@
 #include "platform/render/Picture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "platform/device/FileWriter.h"
 #include "platform/device/PngWriter.h"
+#include "support/RunBrevanto.h"
 
 namespace bv {
 namespace {
@@ -22,15 +22,6 @@ using namespace std::chrono_literals;
 
 class PictureTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bv_picture_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Left half red, right half blue, one green pixel at the top-left corner.
     std::string WritePng(int width, int height) {
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -54,7 +45,8 @@ class PictureTest : public ::testing::Test {
         return &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
     }
 
-    fs::path dir;
+    test::TempDir folder;
+    fs::path dir = folder.path();
 };
 
 TEST_F(PictureTest, SmallPicturesLoadPixelForPixelAndLargeOnesShrinkKeepingTheAspect) {
