@@ -271,8 +271,11 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
         // the others right after a report, the moment a lost save would show.
         bool running = true;
         if (trial % 2 == 0) {
+            // The first within the first tenth (start-up, the first level),
+            // so that some kill always falls before any report.
+            const auto window = trial == 0 ? span / 10 : span;
             const auto at = std::uniform_int_distribution<std::int64_t>(
-                0, std::chrono::duration_cast<std::chrono::microseconds>(span).count())(rng);
+                0, std::chrono::duration_cast<std::chrono::microseconds>(window).count())(rng);
             running = run.ReadUntil(Clock::now() + std::chrono::microseconds(at));
         } else {
             const std::size_t reports = std::uniform_int_distribution<std::size_t>(1, 3)(rng);
