@@ -49,16 +49,18 @@ const EventManager::TypeEntry* EventManager::Find(const std::type_info& type) co
 void EventManager::Add(const std::type_info& type, const EventWrapper& wrapper) {
     TypeEntry* entry = Find(type);
     if (!entry) {
-        _delegates.push_back(TypeEntry{&type, {}, {}});
+        _delegates.push_back(TypeEntry{&type, {}, {}, {}});
         entry = &_delegates.back();
     }
-    for (const EventWrapper& existing : entry->wrappers) {
-        if (existing.SameListener(wrapper)) {
+    const std::vector<std::uint64_t>& ids = entry->receiverIds;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == wrapper.receiverId && entry->wrappers[i].SameListener(wrapper)) {
             return;  // registered once; keeps its place in the order
         }
     }
     entry->wrappers.push_back(wrapper);
     entry->calls.push_back(wrapper.call);
+    entry->receiverIds.push_back(wrapper.receiverId);
     ++_delegateLookupCount;
 }
 
@@ -67,11 +69,13 @@ void EventManager::Remove(const std::type_info& type, const EventWrapper& wrappe
     if (!entry) {
         return;
     }
-    for (std::size_t i = entry->wrappers.size(); i-- > 0;) {
-        if (entry->wrappers[i].SameListener(wrapper)) {
+    for (std::size_t i = entry->receiverIds.size(); i-- > 0;) {
+        if (entry->receiverIds[i] == wrapper.receiverId &&
+            entry->wrappers[i].SameListener(wrapper)) {
             const auto at = static_cast<std::ptrdiff_t>(i);
             entry->wrappers.erase(entry->wrappers.begin() + at);
             entry->calls.erase(entry->calls.begin() + at);
+            entry->receiverIds.erase(entry->receiverIds.begin() + at);
             --_delegateLookupCount;
             return;
         }

@@ -97,6 +97,10 @@ class EventManager {
         // not allocate.
         std::vector<Call> calls;
         std::vector<EventWrapper> wrappers;
+        // The wrappers' receiver ids, packed: the duplicate check on
+        // subscribing scans these eight bytes a listener, not whole wrappers
+        // (a level activates a hundred pooled listeners of one type).
+        std::vector<std::uint64_t> receiverIds;
     };
 
     static EventManager& Instance();
