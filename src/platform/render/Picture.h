@@ -46,7 +46,6 @@ class PictureLoader final : public EngineSystem {
     // Main thread: settles a finished load's promise; returns how many.
     std::size_t Drain() { return _results.Drain(); }
     void OnFrameBegin() override { Drain(); }
-    bool loading() const { return _waiting.IsPending(); }
 
   private:
     void Settle(int id, PicturePtr picture, const std::string& error);
