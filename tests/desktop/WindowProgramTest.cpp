@@ -1,10 +1,14 @@
 // The window program run as a player starts it, on the offscreen GL driver.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "content/Themes.h"
 
 #include "support/GlTestWindow.h"
 #include "support/PngHeader.h"
@@ -87,6 +91,48 @@ TEST_F(WindowProgram, TheAutomaticPlayerStartsARunInTheWindow) {
     EXPECT_NE(r.out.find(" log Start Game\n"), std::string::npos) << r.out;
     int w = 0, h = 0;
     EXPECT_TRUE(test::PngSize(png, w, h));
+}
+
+// A frame of a run as the window draws it: the course in the colours of the
+// level's theme (background, obstacles, the vehicle) and the score at the top.
+TEST_F(WindowProgram, TheRunningCourseIsDrawnInItsThemesColours) {
+    const ProgramRun level = Brevanto("level 1 --json");
+    const auto at = level.out.find("\"theme\":");
+    ASSERT_NE(at, std::string::npos) << level.out;
+    const int themeIndex = std::atoi(level.out.c_str() + at + 8);
+    const Theme& theme = CourseThemes().themes.at(static_cast<std::size_t>(themeIndex));
+
+    const std::filesystem::path png = dir / "run.png";
+    const ProgramRun r = Brevanto(DataDir() + " --quiet --autoplay --no-frame-cap " +
+                                  "--screenshot-after 2.5 " + png.string());
+    ASSERT_EQ(r.status, 0);
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    // Pixels within a tolerance of a colour, in a band of rows.
+    auto count = [&](Color c, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = pixels + (static_cast<std::size_t>(y) * w + x) * 3;
+                n += std::abs(p[0] - c.r * 255) <= 30 && std::abs(p[1] - c.g * 255) <= 30 &&
+                     std::abs(p[2] - c.b * 255) <= 30;
+            }
+        }
+        return n;
+    };
+    const Color white{1, 1, 1, 1};
+    const int background = count(theme.backgroundColor, 0, h);
+    const int obstacles = count(theme.obstacleColor, 0, h);
+    const int vehicle = count(theme.playerColor, h / 2, h);
+    const int score = count(white, 0, h / 5);
+    stbi_image_free(pixels);
+    EXPECT_GT(background, w * h / 4) << "the background";
+    EXPECT_GT(obstacles, 2000) << "an obstacle in the theme's colour";
+    EXPECT_GT(vehicle, 30) << "the vehicle in the lower half";
+    EXPECT_GT(score, 200) << "the score and the time at the top";
 }
 
 TEST_F(WindowProgram, AScreenshotThatCannotBeWrittenFails) {
