@@ -21,6 +21,7 @@ constexpr std::array kTargets{
     FuzzTarget{"unlocked_data", MakeUnlockedDataFuzz}, FuzzTarget{"script", MakeScriptFuzz},
     FuzzTarget{"html_color", MakeHtmlColorFuzz},       FuzzTarget{"form", MakeFormFuzz},
     FuzzTarget{"level_random", MakeLevelRandomFuzz},   FuzzTarget{"level", MakeLevelFuzz},
+    FuzzTarget{"play", MakePlayFuzz},
 };
 
 }  // namespace

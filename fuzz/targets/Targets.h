@@ -12,5 +12,6 @@ std::unique_ptr<FuzzSession> MakeHtmlColorFuzz();
 std::unique_ptr<FuzzSession> MakeFormFuzz();
 std::unique_ptr<FuzzSession> MakeLevelRandomFuzz();
 std::unique_ptr<FuzzSession> MakeLevelFuzz();
+std::unique_ptr<FuzzSession> MakePlayFuzz();
 
 }  // namespace bv::fuzz
