@@ -18,9 +18,12 @@ void AbortOnFailure(std::string_view message) {
 FailureHandler gHandler = AbortOnFailure;
 
 constexpr std::array kTargets{
-    FuzzTarget{"unlocked_data", MakeUnlockedDataFuzz}, FuzzTarget{"script", MakeScriptFuzz},
-    FuzzTarget{"html_color", MakeHtmlColorFuzz},       FuzzTarget{"form", MakeFormFuzz},
-    FuzzTarget{"level_random", MakeLevelRandomFuzz},   FuzzTarget{"level", MakeLevelFuzz},
+    FuzzTarget{"unlocked_data", MakeUnlockedDataFuzz},
+    FuzzTarget{"script", MakeScriptFuzz},
+    FuzzTarget{"html_color", MakeHtmlColorFuzz},
+    FuzzTarget{"form", MakeFormFuzz},
+    FuzzTarget{"level_random", MakeLevelRandomFuzz},
+    FuzzTarget{"level", MakeLevelFuzz},
     FuzzTarget{"play", MakePlayFuzz},
 };
 

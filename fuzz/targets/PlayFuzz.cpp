@@ -31,7 +31,6 @@ constexpr int kMostFrames = 60 * 90;  // a minute and a half of play an input
 // continue offer (1 s) and behind the fade to the menu.
 constexpr int kMostBareFrames = 60 * 2;
 
-
 class PlayFuzz final : public FuzzSession {
   public:
     void Run(std::span<const std::uint8_t> data) override {
