@@ -6,6 +6,7 @@
 #include "platform/render/PixelRect.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace bv {
 
@@ -21,7 +22,13 @@ class Input;
 //     press is one tap;
 //   - Escape and the Android back key (AC_BACK) are the back key; Space and 0
 //     (either row) the developer keys; held keys do not repeat;
-//   - F11 toggles fullscreen.
+//   - F11 toggles fullscreen;
+//   - while the game wants text (a field is focused, Input::textInputWanted)
+//     SDL's text input is on: its text events are typed text (UTF-8, from
+//     the keyboard or an input method), Backspace (repeating while held)
+//     deletes, Tab and Enter go to the next field, and Ctrl+V, Shift+Insert
+//     or the Paste key paste the clipboard's text. Otherwise text input is
+//     off, which on a phone hides the on-screen keyboard.
 // Focus loss and quitting are reported to the caller, which decides what they
 // mean for the game.
 class WindowEvents {
@@ -45,11 +52,15 @@ class WindowEvents {
   private:
     void Handle(const SDL_Event& e, const PixelRect& viewport, Vec2 screenSize, Result& result);
     void TapAt(Vec2 windowPoint, const PixelRect& viewport, Vec2 screenSize);
+    void SyncTextInput(const PixelRect& viewport, Vec2 screenSize);
+    // An editing key while text input is on; true when it was one.
+    bool EditKey(const SDL_KeyboardEvent& key);
 
     GameWindow& _window;
     Input& _input;
     ControllerRumble* _rumble;
     Function<bool(const SDL_Event&)> _filter;
+    bool _textInput = false;
 };
 
 }  // namespace bv

@@ -23,6 +23,12 @@ using namespace UiColors;
 
 constexpr int kShopSlots = 9;  // one per vehicle
 constexpr int kHeartsPerSlot = 3;
+// Feedback fields, in code points: about a line for a name, a number with
+// room for words for a score, a few sentences for an idea (its box then
+// shows the last lines, where the typing is).
+constexpr int kNameLimit = 30;
+constexpr int kScoreLimit = 12;
+constexpr int kIdeaLimit = 300;
 
 // A title across the top of a screen or dialogue.
 Text* Title(UiBuilder& ui, GameObject* parent, float y, const std::string& text) {
@@ -134,15 +140,15 @@ GameObject* BuildFeedbackPanel(Scene& scene) {
     auto* form = root->AddComponent<FeedbackController>();
     Title(ui, f, 160, "FEEDBACK");
     const auto field = [&](float y, float height, const char* label, const char* name,
-                           const char* hint) {
+                           const char* hint, int limit, bool multiLine) {
         ui.AddLabel(std::string(name) + "Label", f, {90, y}, {900, 80}, label, 52, kMuted,
                     TextAnchor::MiddleLeft);
-        return ui.AddInputField(name, f, {90, y + 90}, {900, height}, hint);
+        return ui.AddInputField(name, f, {90, y + 90}, {900, height}, hint, limit, multiLine);
     };
-    form->nameTextField = field(400, 130, "Name", "Name", "Your name");
-    form->scoreTextField = field(660, 130, "Score", "Score", "Your best score");
-    form->ideaTextField = field(920, 400, "Your idea", "Idea", "What would make it better?");
-    form->ideaTextField->textComponent->alignment = TextAnchor::UpperLeft;
+    form->nameTextField = field(400, 130, "Name", "Name", "Your name", kNameLimit, false);
+    form->scoreTextField = field(660, 130, "Score", "Score", "Your best score", kScoreLimit, false);
+    form->ideaTextField =
+        field(920, 400, "Your idea", "Idea", "What would make it better?", kIdeaLimit, true);
     Button* submit = ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
     submit->onClick.AddListener([form] { form->ButtonSubmitFeedback(); });
     Button* close = ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);

@@ -139,20 +139,29 @@ Toggle* UiBuilder::AddToggle(const std::string& name, GameObject* parent, Vec2 t
 }
 
 InputField* UiBuilder::AddInputField(const std::string& name, GameObject* parent, Vec2 topLeft,
-                                     Vec2 size, const std::string& placeholder) {
+                                     Vec2 size, const std::string& placeholder, int characterLimit,
+                                     bool multiLine) {
     GameObject* o = Element(name, parent, topLeft, size);
     Image* face = o->AddComponent<Image>();
     face->sprite = {"UIPanel"};
     face->color = UiColors::kField;
-    const Vec2 inset{24, 0};
+    const Vec2 inset{24, multiLine ? 20.0f : 0.0f};
     const Vec2 inner = size - inset * 2;
-    Text* text =
-        AddLabel("Text", o, inset, inner, "", 48, UiColors::kFieldText, TextAnchor::MiddleLeft);
-    Text* hint = AddLabel("Placeholder", o, inset, inner, placeholder, 48, UiColors::kMuted,
-                          TextAnchor::MiddleLeft);
+    const TextAnchor anchor = multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft;
+    Text* text = AddLabel("Text", o, inset, inner, "", 48, UiColors::kFieldText, anchor);
+    Text* hint =
+        AddLabel("Placeholder", o, inset, inner, placeholder, 48, UiColors::kFieldHint, anchor);
+    // The field places and blinks it; it starts hidden.
+    Image* caret =
+        AddImage("Caret", &text->gameObject(), {0, 0}, {4, 48}, nullptr, UiColors::kFieldText);
+    caret->raycastTarget = false;
+    caret->SetEnabled(false);
     InputField* field = o->AddComponent<InputField>();
     field->textComponent = text;
     field->placeholder = hint;
+    field->caret = caret;
+    field->characterLimit = characterLimit;
+    field->multiLine = multiLine;
     return field;
 }
 

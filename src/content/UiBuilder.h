@@ -27,6 +27,9 @@ inline constexpr Color kText{1, 1, 1, 1};
 inline constexpr Color kMuted{0.74f, 0.77f, 0.86f, 1};
 inline constexpr Color kField{0.93f, 0.94f, 0.97f, 1};
 inline constexpr Color kFieldText{0.08f, 0.09f, 0.14f, 1};
+// A field's hint: plainly lighter than typed text, and still above 4.5 : 1
+// against the field (the usual floor for readable body text).
+inline constexpr Color kFieldHint{0.36f, 0.38f, 0.45f, 1};
 inline constexpr Color kClear{1, 1, 1, 0};  // takes taps, draws nothing
 }  // namespace UiColors
 
@@ -72,9 +75,11 @@ class UiBuilder {
     GameObject* Dialogue(float top, float height, const std::string& title);
     // A switch drawn as a frame with a check mark that shows while it is on.
     Toggle* AddToggle(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size);
-    // A one-line field with its text and a placeholder shown while empty.
+    // A field with its text, a placeholder shown while empty and a caret;
+    // multi-line fields break their text into lines from the top left.
     InputField* AddInputField(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
-                              const std::string& placeholder);
+                              const std::string& placeholder, int characterLimit,
+                              bool multiLine = false);
 
   private:
     Scene& _scene;

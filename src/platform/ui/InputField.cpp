@@ -1,11 +1,102 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/loop/Time.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Utf8.h"
 
 namespace bv {
+namespace {
+
+// Typed or pasted text as the field keeps it: one line of printable text. A
+// pasted paragraph reads on with spaces where its breaks were.
+std::string Printable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t from = i;
+        const char32_t cp = utf8::DecodeNext(s, i);
+        if (cp == '\r' && i < s.size() && s[i] == '\n') {
+            continue;  // a CR LF pair is one break
+        }
+        if (cp == '\n' || cp == '\r' || cp == '\t') {
+            out += ' ';
+        } else if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+            out.append(s.substr(from, i - from));
+        }
+    }
+    return out;
+}
+
+// The end of the text that fits in `width` on one line, whole code points.
+std::string_view TailThatFits(std::string_view s, const TextMetrics& m, float fontSize,
+                              float width) {
+    float used = 0;
+    std::size_t start = s.size();
+    while (start > 0) {
+        const std::size_t prev = utf8::LastStart(s.substr(0, start));
+        std::size_t at = prev;
+        used += m.Advance(utf8::DecodeNext(s, at), fontSize);
+        if (used > width) {
+            break;
+        }
+        start = prev;
+    }
+    return s.substr(start);
+}
+
+// The text broken into lines no wider than `width`: after the last space
+// that lets the line fit, or inside a word too long for a line. Every
+// character is kept (spaces stay at the end of their line), so the end of the
+// shown text is the end of the text, where the caret goes.
+std::string BreakLines(std::string_view s, const TextMetrics& m, float fontSize, float width) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    std::size_t lineStart = 0;  // in `out`
+    std::size_t breakAfter = std::string::npos;
+    float line = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t from = i;
+        const char32_t cp = utf8::DecodeNext(s, i);
+        const float advance = m.Advance(cp, fontSize);
+        if (cp != ' ' && line > 0 && line + advance > width) {
+            if (breakAfter != std::string::npos) {
+                out.insert(breakAfter, 1, '\n');
+                lineStart = breakAfter + 1;
+            } else {
+                out += '\n';
+                lineStart = out.size();
+            }
+            breakAfter = std::string::npos;
+            line = m.Measure(std::string_view(out).substr(lineStart), fontSize).x;
+        }
+        out.append(s.substr(from, i - from));
+        line += advance;
+        if (cp == ' ') {
+            breakAfter = out.size();
+        }
+    }
+    return out;
+}
+
+// The last `count` lines of `s`.
+std::string_view LastLines(std::string_view s, int count) {
+    std::size_t start = s.size();
+    for (int seen = 0; start > 0; --start) {
+        if (s[start - 1] == '\n' && ++seen == count) {
+            break;
+        }
+    }
+    return s.substr(start);
+}
+
+}  // namespace
 
 void InputField::Awake() {
     Selectable::Awake();
@@ -20,6 +111,7 @@ bool InputField::Assign(std::string_view text) {
         return false;
     }
     _text.assign(text);
+    _caretSince = Time::unscaledNanos();  // steady while the player types
     ShowText();
     return true;
 }
@@ -35,11 +127,73 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
 }
 
 void InputField::ShowText() {
-    if (textComponent) {
-        textComponent->text = _text;
-    }
     if (placeholder) {
         placeholder->SetEnabled(_text.empty());
+    }
+    if (!textComponent) {
+        return;
+    }
+    const TextMetrics& m = TextMetrics::Current();
+    const float size = textComponent->fontSize;
+    const Vec2 area = RectTransform::Of(textComponent->gameObject())->size();
+    if (multiLine) {
+        const std::string lines = BreakLines(_text, m, size, area.x);
+        const int fit = std::max(1, static_cast<int>(std::floor(area.y / m.LineHeight(size))));
+        textComponent->text = LastLines(lines, fit);
+    } else {
+        textComponent->text = TailThatFits(_text, m, size, area.x - kCaretWidth);
+    }
+    PlaceCaret(textComponent->text);
+}
+
+// At the end of the shown text, laid out as the renderer sets it: the block
+// of lines placed by the alignment's row, each line by its column.
+void InputField::PlaceCaret(std::string_view shown) {
+    if (!caret || !textComponent) {
+        return;
+    }
+    const TextMetrics& m = TextMetrics::Current();
+    const float size = textComponent->fontSize;
+    const float lineHeight = m.LineHeight(size);
+    const Vec2 area = RectTransform::Of(textComponent->gameObject())->size();
+    const auto lines = static_cast<float>(std::count(shown.begin(), shown.end(), '\n') + 1);
+    const std::size_t lastBreak = shown.rfind('\n');
+    const std::string_view last =
+        lastBreak == std::string_view::npos ? shown : shown.substr(lastBreak + 1);
+    const float width = m.Measure(last, size).x;
+    const int anchor = static_cast<int>(textComponent->alignment);
+    const int column = anchor % 3, row = anchor / 3;
+    const float block = lineHeight * lines;
+    const float top = row == 0 ? 0 : (row == 1 ? (area.y - block) / 2 : area.y - block);
+    const float pen = column == 0 ? 0 : (column == 1 ? (area.x - width) / 2 : area.x - width);
+    const float x = std::min(pen + width, area.x - kCaretWidth / 2);
+
+    RectTransform* r = RectTransform::Of(caret->gameObject());
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->pivot = {0, 0};
+    r->sizeDelta = {kCaretWidth, lineHeight};
+    r->SetAnchoredPosition({x - kCaretWidth / 2, top + lineHeight * (lines - 1)});
+}
+
+bool InputField::caretShown() const {
+    if (!_focused) {
+        return false;
+    }
+    const std::int64_t since = std::max<std::int64_t>(0, Time::unscaledNanos() - _caretSince);
+    return (since / kCaretBlinkNanos) % 2 == 0;
+}
+
+void InputField::Update() {
+    if (caret) {
+        caret->SetEnabled(caretShown());
+    }
+}
+
+void InputField::SetFocused(bool focused) {
+    _focused = focused;
+    _caretSince = Time::unscaledNanos();
+    if (caret) {
+        caret->SetEnabled(focused);
     }
 }
 
@@ -47,7 +201,7 @@ void InputField::ActivateInputField() {
     if (UISystem* ui = UISystem::Current()) {
         ui->Focus(this);
     } else {
-        _focused = true;
+        SetFocused(true);
     }
 }
 
@@ -55,7 +209,7 @@ void InputField::DeactivateInputField() {
     if (!_focused) {
         return;
     }
-    _focused = false;
+    SetFocused(false);
     if (UISystem* ui = UISystem::Current(); ui && ui->focusedField() == this) {
         ui->Focus(nullptr);
     }
@@ -67,7 +221,7 @@ void InputField::AppendText(std::string_view typed) {
         return;
     }
     std::string next = _text;
-    next.append(typed);
+    next.append(Printable(typed));
     SetText(next);
 }
 

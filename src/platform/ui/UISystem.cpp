@@ -1,5 +1,7 @@
 #include "platform/ui/UISystem.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
@@ -44,6 +46,56 @@ void UISystem::OnFrameBegin() {
     for (std::size_t i = 0; i < taps.size(); ++i) {
         Tap(taps[i]);
     }
+    // After the taps: a tap on a field and the typing that follows it in the
+    // same frame land in that field.
+    const std::vector<TextEdit>& edits = _engine.input().textEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        Edit(edits[i]);
+    }
+}
+
+void UISystem::Edit(const TextEdit& edit) {
+    InputField* field = _focused.Get();
+    if (!field) {
+        return;
+    }
+    switch (edit.kind) {
+        case TextEdit::Kind::Type:
+            field->AppendText(edit.text);
+            break;
+        case TextEdit::Kind::Paste:
+            field->Paste(edit.text);
+            break;
+        case TextEdit::Kind::Backspace:
+            field->Backspace();
+            break;
+        case TextEdit::Kind::Next:
+            FocusNext();
+            break;
+    }
+}
+
+void UISystem::FocusNext() {
+    InputField* current = _focused.Get();
+    _layout.Build();
+    bool passed = false;
+    InputField* next = nullptr;
+    for (const UIElement& e : _layout.elements()) {
+        if (e.owner == current) {
+            passed = true;
+            continue;
+        }
+        Vec2 center;
+        if (passed && e.isControl && Reachable(e, center)) {
+            if (auto* field = dynamic_cast<InputField*>(e.owner)) {
+                next = field;
+                break;
+            }
+        }
+    }
+    // After the last field the edit ends, which on a phone puts the keyboard
+    // away, and the player goes on to the form's buttons.
+    Focus(next);
 }
 
 UISystem::TapResult UISystem::Tap(Vec2 point) {
@@ -148,18 +200,37 @@ InputField* UISystem::focusedField() const {
 void UISystem::Focus(InputField* field) {
     InputField* old = _focused.Get();
     if (old == field) {
-        if (field) {
-            field->_focused = true;
+        if (field && !field->_focused) {
+            field->SetFocused(true);
         }
+        WantTextInput(field);
         return;
     }
     _focused = field ? field->RefTo(field) : Ref<InputField>();
     if (old) {
         old->DeactivateInputField();
     }
-    if (field) {
-        field->_focused = true;
+    if (InputField* now = _focused.Get()) {  // old's end-edit listeners may have moved it
+        if (!now->_focused) {
+            now->SetFocused(true);
+        }
     }
+    WantTextInput(_focused.Get());
+}
+
+void UISystem::WantTextInput(InputField* field) {
+    if (!field) {
+        _engine.input().SetTextInput(false);
+        return;
+    }
+    Vec2 corners[4];
+    field->rectTransform()->GetScreenCorners(corners);
+    Vec2 lo = corners[0], hi = corners[0];
+    for (const Vec2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    _engine.input().SetTextInput(true, lo, hi);
 }
 
 void UISystem::EmitDraws(DrawList& list, const SpriteLibrary& sprites) {

@@ -71,9 +71,15 @@ class UISystem final : public EngineSystem, public RenderLayer {
     const std::vector<Vec2>& unhandledTaps() const { return _unhandled; }
     Function<void(Vec2)> onUnhandledTap;
 
+    // Typing. The focused field takes the frame's text edits (Input), after
+    // its taps; Next moves the focus to the next reachable field in drawing
+    // order, and after the last one ends the edit. While a field is focused
+    // Input says that text input is wanted, and where the field is, so the
+    // backend can raise an on-screen keyboard.
     InputField* focusedField() const;
     // Moves typing focus (null: none); the field that loses it ends its edit.
     void Focus(InputField* field);
+    void FocusNext();
 
     const UILayout& layout() const { return _layout; }
 
@@ -82,6 +88,8 @@ class UISystem final : public EngineSystem, public RenderLayer {
 
   private:
     TapResult Dispatch(Vec2 point, const UIHit& hit);
+    void Edit(const TextEdit& edit);
+    void WantTextInput(InputField* field);
     bool Reachable(const UIElement& e, Vec2& center) const;
     const UIElement* FindReachable(std::string_view name);
 
