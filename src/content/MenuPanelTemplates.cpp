@@ -2,6 +2,7 @@
 // shop and the feedback form.
 #include <string>
 
+#include "BuildSettings.h"
 #include "audio/SettingsPanelController.h"
 #include "content/PanelTemplates.h"
 #include "content/UiBuilder.h"
@@ -72,6 +73,9 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     buttons[1]->onClick.AddListener([menu] { menu->ButtonOpenInventoryPanel(); });
     buttons[2]->onClick.AddListener([menu] { menu->ButtonOpenFeedback(); });
     buttons[3]->onClick.AddListener([menu] { menu->Share(); });
+    ui.AddLinkButton("Website", f, {240, 1700}, {600, 90}, "WEBSITE")->onClick.AddListener([menu] {
+        menu->ButtonOpenUrl(build::kShareUrl);
+    });
     return root;
 }
 

@@ -2,6 +2,7 @@
 // alert box and the two end screens.
 #include <string>
 
+#include "BuildSettings.h"
 #include "content/PanelTemplates.h"
 #include "content/UiBuilder.h"
 #include "platform/scene/GameObject.h"
@@ -103,13 +104,17 @@ GameObject* BuildGameOverPanel(Scene& scene) {
     GameObject* box = ui.Dialogue(440, 1040, "GAME OVER");
     ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, "SCORE", 52, kMuted);
     end->scoreText = ui.AddLabel("ScoreText", box, {40, 290}, {720, 220}, "0", 160);
-    WideButton(ui, box, "Restart", 600, "RESTART")->onClick.AddListener([end] {
+    WideButton(ui, box, "Restart", 560, "RESTART")->onClick.AddListener([end] {
         end->RestartGame();
     });
     // Restarting lands on the main menu too: both buttons take the player
     // there, behind the same reset.
-    WideButton(ui, box, "Home", 800, "HOME", kQuiet)->onClick.AddListener([end] {
-        end->RestartGame();
+    ui.AddCaptionedButton("Home", box, {100, 750}, {290, 150}, "HOME", kQuiet)
+        ->onClick.AddListener([end] { end->RestartGame(); });
+    ui.AddCaptionedButton("Share", box, {410, 750}, {290, 150}, "SHARE", kQuiet)
+        ->onClick.AddListener([end] { end->Share(); });
+    ui.AddLinkButton("Website", box, {100, 930}, {600, 80}, "WEBSITE")->onClick.AddListener([end] {
+        end->ButtonOpenUrl(build::kShareUrl);
     });
     return root;
 }
@@ -118,12 +123,17 @@ GameObject* BuildLevelCompletePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("LevelCompletePanel", kDim);
     auto* done = root->AddComponent<LevelCompletePanel>();
-    GameObject* box = ui.Dialogue(520, 880, "LEVEL COMPLETE");
+    GameObject* box = ui.Dialogue(440, 1040, "LEVEL COMPLETE");
     ui.AddImage("Star", box, {310, 200}, {180, 180}, "IconStar", kAccent);
     ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, "SCORE", 52, kMuted);
     done->scoreText = ui.AddLabel("ScoreText", box, {40, 470}, {720, 180}, "0", 140);
-    WideButton(ui, box, "Next", 680, "NEXT", kAccent)->onClick.AddListener([done] {
+    WideButton(ui, box, "Next", 660, "NEXT", kAccent)->onClick.AddListener([done] {
         done->LoadMainMenu();
+    });
+    ui.AddCaptionedButton("Share", box, {100, 840}, {600, 110}, "SHARE", kQuiet)
+        ->onClick.AddListener([done] { done->Share(); });
+    ui.AddLinkButton("Website", box, {100, 955}, {600, 75}, "WEBSITE")->onClick.AddListener([done] {
+        done->ButtonOpenUrl(build::kShareUrl);
     });
     return root;
 }

@@ -127,6 +127,13 @@ Button* UiBuilder::AddIconButton(const std::string& name, GameObject* parent, Ve
     return button;
 }
 
+Button* UiBuilder::AddLinkButton(const std::string& name, GameObject* parent, Vec2 topLeft,
+                                 Vec2 size, const std::string& caption) {
+    Button* button = AddButton(name, parent, topLeft, size, UiColors::kClear);
+    Caption(button, caption, 44)->color = UiColors::kLink;
+    return button;
+}
+
 Toggle* UiBuilder::AddToggle(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size) {
     GameObject* o = Element(name, parent, topLeft, size);
     Image* box = o->AddComponent<Image>();

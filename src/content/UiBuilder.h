@@ -30,7 +30,8 @@ inline constexpr Color kFieldText{0.08f, 0.09f, 0.14f, 1};
 // A field's hint: plainly lighter than typed text, and still above 4.5 : 1
 // against the field (the usual floor for readable body text).
 inline constexpr Color kFieldHint{0.36f, 0.38f, 0.45f, 1};
-inline constexpr Color kClear{1, 1, 1, 0};  // takes taps, draws nothing
+inline constexpr Color kLink{0.45f, 0.75f, 1, 1};  // a link on the dark boxes
+inline constexpr Color kClear{1, 1, 1, 0};         // takes taps, draws nothing
 }  // namespace UiColors
 
 // Builds panel layouts. Every element is placed by its top-left corner and
@@ -67,6 +68,10 @@ class UiBuilder {
     // An icon at the button's left and a caption beside it; returns the caption.
     Text* IconAndCaption(Button* button, const char* icon, const std::string& caption,
                          float fontSize);
+    // A button that reads as a link: no face, a small caption in the action
+    // colour; it still takes taps over its whole rectangle.
+    Button* AddLinkButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
+                          const std::string& caption);
     // A button with an icon above a small caption.
     Button* AddIconButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                           const char* icon, const std::string& caption);

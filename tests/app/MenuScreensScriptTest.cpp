@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/storage/OpenStore.h"
 #include "support/RunBrevanto.h"
@@ -194,4 +195,34 @@ TEST(ShareScript, TheShareIsLoggedInsideTheWaitThatFollowsTheClick) {
     EXPECT_LT(shared, dumped) << p.result.out;
     EXPECT_NE(shared->find(data.path() + "/screenshot.png"), std::string::npos) << *shared;
     EXPECT_TRUE(std::filesystem::exists(data.path() + "/screenshot.png"));
+}
+
+// The two panels that end a run: Share takes the screenshot to the share
+// sheet and Website opens the game's page, and the panel stays on top for
+// its own button afterwards.
+TEST(EndPanelsScript, ShareAndWebsiteWorkOnGameOverAndLevelComplete) {
+    // Level 1 to the finish line: taps timed from the tap on Play.
+    const std::string finish =
+        "click Play\nwait 0.92\ntap\nwait 3.63\ntap\nwait 2.73\ntap\nwait 2.68\ntap\n"
+        "wait 2.08\ntap\nwait 2.54\ntap\nwait 7\n";
+    struct Case {
+        const char* panel;
+        std::string reach;
+    };
+    const Case cases[] = {
+        {"GameOverPanel", "online off\nclick Play\nwait 12\n"},  // offline: no continue offer
+        {"LevelCompletePanel", finish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        TempDir data;
+        const Played p = Play(c.reach + "click Share\nwait 2\nclick Website\nwait 0.5\ndump\n",
+                              data.path(), {"--seed", "1"});
+        EXPECT_TRUE(Has(p.dump, Top(c.panel))) << p.dump;
+        const std::string shared = " log Share sheet: file \"" + data.path() + "/screenshot.png\"";
+        EXPECT_TRUE(Has(p.result.out, shared)) << p.result.out;
+        EXPECT_TRUE(std::filesystem::exists(data.path() + "/screenshot.png"));
+        EXPECT_TRUE(Logged(p.result, std::string("Open URL: ") + bv::build::kShareUrl))
+            << p.result.out;
+    }
 }

@@ -139,9 +139,9 @@ TEST_F(PanelTemplates, EveryPanelShowsItsNamedControls) {
         std::vector<std::string> waiting;  // in the layout, not shown at first
     };
     const std::vector<Case> cases = {
-        {EnumUI::MainMenu, {"Play", "Settings", "Inventory", "Feedback", "Share"}, {}},
+        {EnumUI::MainMenu, {"Play", "Settings", "Inventory", "Feedback", "Share", "Website"}, {}},
         {EnumUI::GamePanel, {"Jump"}, {}},
-        {EnumUI::GameOverPanel, {"Restart", "Home"}, {}},
+        {EnumUI::GameOverPanel, {"Restart", "Home", "Share", "Website"}, {}},
         {EnumUI::Settings, {"SfxToggle", "MusicToggle", "Close"}, {}},
         {EnumUI::Inventory,
          {"Slot0", "Slot1", "Slot2", "Slot3", "Slot4", "Slot5", "Slot6", "Slot7", "Slot8",
@@ -150,7 +150,7 @@ TEST_F(PanelTemplates, EveryPanelShowsItsNamedControls) {
         {EnumUI::PausePanel, {"Resume", "Home", "Settings"}, {}},
         {EnumUI::ContinuePanel, {"Continue"}, {"NoThanks"}},
         {EnumUI::AlertPanel, {"OK"}, {}},
-        {EnumUI::LevelCompletePanel, {"Next"}, {}},
+        {EnumUI::LevelCompletePanel, {"Next", "Share", "Website"}, {}},
         {EnumUI::Feedback, {"Name", "Score", "Idea", "Submit", "Close"}, {}},
     };
     for (const Case& c : cases) {

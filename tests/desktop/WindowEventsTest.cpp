@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/Letterbox.h"
 #include "platform/loop/Input.h"
 #include "support/GlTestWindow.h"
@@ -46,14 +48,43 @@ class WindowEventsTest : public ::testing::Test {
         e.tfinger.y = y;
         SDL_PushEvent(&e);
     }
-    void KeyDown(SDL_Keycode key, bool repeat = false) {
+    void KeyDown(SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.windowID = gl.window->windowId();
         e.key.state = SDL_PRESSED;
         e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
+    }
+    void TextInput(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = gl.window->windowId();
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    // The frame's edits as one line: typed and pasted text in brackets.
+    std::string Edits() const {
+        std::string out;
+        for (const TextEdit& e : input.textEdits()) {
+            switch (e.kind) {
+                case TextEdit::Kind::Type:
+                    out += "type[" + std::string(e.text) + "] ";
+                    break;
+                case TextEdit::Kind::Paste:
+                    out += "paste[" + std::string(e.text) + "] ";
+                    break;
+                case TextEdit::Kind::Backspace:
+                    out += "backspace ";
+                    break;
+                case TextEdit::Kind::Next:
+                    out += "next ";
+                    break;
+            }
+        }
+        return out;
     }
 
     test::GlTestWindow gl;
@@ -99,6 +130,50 @@ TEST_F(WindowEventsTest, KeysBecomeTheGamesKeysWithoutRepeats) {
     Pump();
     EXPECT_TRUE(input.KeyDown(Key::Zero));
     EXPECT_FALSE(input.KeyDown(Key::Back));
+}
+
+// SDL's text input follows the game's focus: on while a field wants typing,
+// when text events and the editing keys become the field's edits, in order.
+TEST_F(WindowEventsTest, TypingReachesTheGameOnlyWhileAFieldWantsIt) {
+    BV_REQUIRE_GL(gl);
+    Pump();
+    EXPECT_FALSE(SDL_IsTextInputActive());  // no field: no on-screen keyboard
+    char* saved = SDL_GetClipboardText();
+    SDL_SetClipboardText("from the clipboard");
+
+    input.SetTextInput(true, {100, 100}, {700, 200});
+    Pump();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    TextInput("Zo");
+    TextInput("ë");
+    KeyDown(SDLK_BACKSPACE);
+    KeyDown(SDLK_BACKSPACE, true);  // held: it repeats
+    KeyDown(SDLK_SPACE);            // typed as text by SDL, not the developer key
+    KeyDown(SDLK_0);
+    KeyDown(SDLK_v, false, KMOD_LCTRL);
+    KeyDown(SDLK_INSERT, false, KMOD_LSHIFT);
+    KeyDown(SDLK_v);  // a plain v is text, not a paste
+    KeyDown(SDLK_TAB);
+    KeyDown(SDLK_RETURN);
+    KeyDown(SDLK_KP_ENTER, true);  // held: one move only
+    Pump();
+    EXPECT_EQ(Edits(),
+              "type[Zo] type[ë] backspace backspace paste[from the clipboard] "
+              "paste[from the clipboard] next next ");
+    EXPECT_FALSE(input.KeyDown(Key::Space));
+    EXPECT_FALSE(input.KeyDown(Key::Zero));
+
+    input.SetTextInput(false);
+    Pump();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    TextInput("lost");
+    KeyDown(SDLK_BACKSPACE);
+    KeyDown(SDLK_TAB);
+    KeyDown(SDLK_v, false, KMOD_LCTRL);
+    Pump();
+    EXPECT_EQ(Edits(), "");
+    SDL_SetClipboardText(saved ? saved : "");
+    SDL_free(saved);
 }
 
 TEST_F(WindowEventsTest, FocusLossAndQuitAreReported) {

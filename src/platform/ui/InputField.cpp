@@ -14,6 +14,10 @@
 namespace bv {
 namespace {
 
+// Advances are sums of floats: a line of exactly the box's width (20
+// characters of 30 in 600) must not lose its last character to rounding.
+constexpr float kFitSlack = 0.01f;
+
 // Typed or pasted text as the field keeps it: one line of printable text. A
 // pasted paragraph reads on with spaces where its breaks were.
 std::string Printable(std::string_view s) {
@@ -43,7 +47,7 @@ std::string_view TailThatFits(std::string_view s, const TextMetrics& m, float fo
         const std::size_t prev = utf8::LastStart(s.substr(0, start));
         std::size_t at = prev;
         used += m.Advance(utf8::DecodeNext(s, at), fontSize);
-        if (used > width) {
+        if (used > width + kFitSlack) {
             break;
         }
         start = prev;
@@ -65,7 +69,7 @@ std::string BreakLines(std::string_view s, const TextMetrics& m, float fontSize,
         const std::size_t from = i;
         const char32_t cp = utf8::DecodeNext(s, i);
         const float advance = m.Advance(cp, fontSize);
-        if (cp != ' ' && line > 0 && line + advance > width) {
+        if (cp != ' ' && line > 0 && line + advance > width + kFitSlack) {
             if (breakAfter != std::string::npos) {
                 out.insert(breakAfter, 1, '\n');
                 lineStart = breakAfter + 1;
@@ -138,7 +142,8 @@ void InputField::ShowText() {
     const Vec2 area = RectTransform::Of(textComponent->gameObject())->size();
     if (multiLine) {
         const std::string lines = BreakLines(_text, m, size, area.x);
-        const int fit = std::max(1, static_cast<int>(std::floor(area.y / m.LineHeight(size))));
+        const int fit =
+            std::max(1, static_cast<int>(std::floor((area.y + kFitSlack) / m.LineHeight(size))));
         textComponent->text = LastLines(lines, fit);
     } else {
         textComponent->text = TailThatFits(_text, m, size, area.x - kCaretWidth);
@@ -192,6 +197,9 @@ void InputField::Update() {
 void InputField::SetFocused(bool focused) {
     _focused = focused;
     _caretSince = Time::unscaledNanos();
+    if (focused) {
+        ShowText();  // the caret and text may have been set after creation
+    }
     if (caret) {
         caret->SetEnabled(focused);
     }
