@@ -9,11 +9,14 @@
 #   wait-log TEXT    wait (at most 15 s) until a log line contains TEXT
 #   click X Y        left click at the reference point (X, Y)
 #   key NAME         press a key in the window (Escape, space, 0, F11, ...)
+#   type TEXT        type TEXT in the window, key by key (ASCII and Latin-1)
 #   focus-away       give the keyboard focus to another window
 #   focus-back       give it back to the game
 #   sleep S          let S seconds pass
 #   shot NAME        write the window's picture to OUT_DIR/NAME.png
 #   pixel NAME X Y   print "pixel NAME X Y R G B" for window point (X, Y) of NAME.png
+# E2E_GAME_ARGS, when set, is added to the game's command line (split at
+# spaces), e.g. "--feedback-url http://127.0.0.1:8080/survey.php".
 # The game's log goes to OUT_DIR/log.txt. At the end the game is asked to quit
 # (SIGTERM, which SDL turns into a quit event); the script exits with the
 # game's exit status, or 3 when a step fails.
@@ -62,7 +65,8 @@ other=$!
 owid=$(timeout 15 xdotool search --sync --onlyvisible --name '^brevanto-e2e-other$' 2>/dev/null | head -n1)
 [ -n "$owid" ] || fail "no other window to focus"
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size 540x960 --data-dir "$out/data" \
+# shellcheck disable=SC2086 # split on purpose: one word per option
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size 540x960 --data-dir "$out/data" ${E2E_GAME_ARGS:-} \
   >"$out/log.txt" 2>"$out/stderr.txt" &
 game=$!
 
@@ -93,6 +97,14 @@ while [ $# -gt 0 ]; do
       ;;
     key)
       xdotool key --window "$wid" "$1" || fail "key $1"
+      shift
+      ;;
+    type)
+      # A pause between keys, as a fast typist: each key is its own event.
+      # Characters outside the keyboard map (CJK, emoji) are typed by
+      # remapping a key for a moment, which races with the reader: keep to
+      # ASCII and Latin-1.
+      xdotool type --window "$wid" --delay 40 -- "$1" || fail "type $1"
       shift
       ;;
     focus-away)

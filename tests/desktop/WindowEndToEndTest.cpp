@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/FormEncoding.h"
 #include "support/PngHeader.h"
+#include "support/TestHttpServer.h"
 
 namespace bv {
 namespace {
@@ -34,10 +36,11 @@ class WindowEndToEnd : public ::testing::Test {
         std::filesystem::remove(dir.string() + ".err");
     }
 
-    E2eRun Play(const std::string& steps) {
-        const std::string command = std::string("bash ") + BREVANTO_WINDOW_E2E + " " +
-                                    BREVANTO_BINARY + " " + dir.string() + " " + steps + " 2>" +
-                                    (dir.string() + ".err");
+    // `gameArgs` go to the game's command line.
+    E2eRun Play(const std::string& steps, const std::string& gameArgs = "") {
+        const std::string command = "E2E_GAME_ARGS='" + gameArgs + "' bash " + BREVANTO_WINDOW_E2E +
+                                    " " + BREVANTO_BINARY + " " + dir.string() + " " + steps +
+                                    " 2>" + (dir.string() + ".err");
         E2eRun r;
         FILE* p = popen(command.c_str(), "r");
         if (!p) {
@@ -115,6 +118,34 @@ TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
     EXPECT_TRUE(IsButtonBlue(r, "paused", 140, 420)) << r.out;    // Resume
     EXPECT_FALSE(IsButtonBlue(r, "resumed", 140, 420)) << r.out;  // the run again
     EXPECT_TRUE(IsButtonBlue(r, "away", 140, 420)) << r.out;      // paused by focus loss
+}
+
+// The feedback form with the keyboard: a click focuses the name field, Tab
+// and Enter move on, Backspace takes back the last character, and the server
+// on this machine receives exactly what was typed. xdotool types only the
+// keyboard map's characters reliably (it remaps a key for any other, racing
+// the reader), so the text here is ASCII with the form's own separators;
+// UTF-8 from the window's text events is checked with SDL's own events.
+TEST_F(WindowEndToEnd, TheFeedbackFormIsTypedIntoAndSent) {
+    test::TestHttpServer server;
+    // Reference points: Feedback on the menu (665, 1480), the name field
+    // (540, 555), Send (307, 1600).
+    const E2eRun r = Play(
+        "wait-log 'UI manager initialized' sleep 0.3 click 665 1480 sleep 0.6 "
+        "click 540 555 sleep 0.3 type 'Zoe & Bob=1%x' key BackSpace key Tab sleep 0.2 "
+        "type '1+1=2 50%' key Return sleep 0.2 type 'More levels, please!x' key BackSpace "
+        "sleep 0.3 shot form click 307 1600 wait-log 'Feedback response code' sleep 0.3",
+        "--feedback-url " + server.Url());
+    if (r.status == 4) {
+        GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.log;
+    EXPECT_NE(r.log.find(" log Feedback response code 200\n"), std::string::npos) << r.log;
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u) << r.log;
+    const std::vector<FormField> expected = {
+        {"name", "Zoe & Bob=1%"}, {"score", "1+1=2 50%"}, {"idea", "More levels, please!"}};
+    EXPECT_EQ(FormDecode(requests[0].body), expected) << requests[0].body;
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(TextEntry, PastedAndTypedTextIsOneLineOfPrintableCharactersWithinTheLimit
         {"a\tb\nc\rd", 0, "a b c d"},
         {"bell\a, escape\x1b[0m, del\x7f", 0, "bell, escape[0m, del"},
         {"\xc2\x85next line", 0, "next line"},  // a C1 control, two bytes
-        {"日本語のテキスト", 3, "日本語"},        // never half a character
+        {"日本語のテキスト", 3, "日本語"},      // never half a character
         {"€€", 1, "€"},
     };
     for (const Case& c : cases) {
@@ -180,8 +180,9 @@ TEST_F(TextEntry, TheCaretShowsOnlyInTheFocusedFieldAtTheEndOfItsText) {
     EXPECT_EQ(CaretDraw(name), nullptr);
     c = CaretDraw(idea);
     ASSERT_NE(c, nullptr);
-    EXPECT_NEAR(c->draw.corners[0].x, 100 - InputField::kCaretWidth / 2, 0.01f);  // empty: at the start
-    EXPECT_NEAR(c->draw.corners[0].y, 500, 0.01f);                               // top line
+    EXPECT_NEAR(c->draw.corners[0].x, 100 - InputField::kCaretWidth / 2,
+                0.01f);                             // empty: at the start
+    EXPECT_NEAR(c->draw.corners[0].y, 500, 0.01f);  // top line
 }
 
 TEST_F(TextEntry, TheCaretBlinksInUnscaledTimeAndStaysOnWhileThePlayerTypes) {
@@ -220,8 +221,10 @@ TEST_F(TextEntry, LongTextKeepsItsEndInView) {
     EXPECT_EQ(idea->textComponent->text,
               "one two three four \nfive six seven eight \nnine ten eleven \ntwelve");
     idea->SetText(alphabet + " " + alphabet);
-    EXPECT_EQ(idea->textComponent->text, "abcdefghijklmnopqrst\nuvwxyz \nabcdefghijklmnopqrst\nuvwxyz");
-    const std::string tokens = "a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3 4 5 6 7 8 9 0 ";
+    EXPECT_EQ(idea->textComponent->text,
+              "abcdefghijklmnopqrst\nuvwxyz \nabcdefghijklmnopqrst\nuvwxyz");
+    const std::string tokens =
+        "a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3 4 5 6 7 8 9 0 ";
     idea->SetText(tokens + tokens + "end");  // eight lines, ten tokens a line
     EXPECT_EQ(idea->text(), tokens + tokens + "end");
     EXPECT_EQ(idea->textComponent->text,
