@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,7 +16,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/TestHttpServer.h"
 #include "ui/UserInterfaceScene.h"
 
@@ -324,6 +329,68 @@ TEST(FeedbackUrl, DefaultsToTheBuildsHostAndRefusesPlainHttpElsewhere) {
     EXPECT_TRUE(FeedbackController::SetUrl("http://127.0.0.1:9/survey.php").ok);
     EXPECT_EQ(FeedbackController::Url(), "http://127.0.0.1:9/survey.php");
     FeedbackController::SetUrl(original);
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// WCAG's contrast ratio of two opaque colours (1 to 21).
+float Contrast(Color a, Color b) {
+    const auto luminance = [](Color c) {
+        const auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The form as a player with a keyboard fills it in: tap the first field,
+// type, Tab or Enter to the next; each field keeps to its limit, and what
+// was typed is what is posted.
+TEST_F(FeedbackWithFakeClient, TheKeyboardFillsTheFormFieldByFieldAndThatIsPosted) {
+    Open();
+    InputField* fields[] = {form->nameTextField, form->scoreTextField, form->ideaTextField};
+    for (InputField* field : fields) {
+        const auto* hint = dynamic_cast<const Text*>(field->placeholder);
+        const auto* face = field->gameObject().GetComponent<Image>();
+        ASSERT_TRUE(hint && face);
+        EXPECT_TRUE(hint->isActiveAndEnabled());
+        EXPECT_GE(Contrast(hint->color, face->color), 4.5f) << field->name() << " placeholder";
+        EXPECT_GE(Contrast(field->textComponent->color, face->color), 7.0f) << field->name();
+        EXPECT_GT(field->characterLimit, 0) << field->name();
+    }
+
+    Input& input = game.engine.input();
+    input.Tap(form->nameTextField->rectTransform()->ScreenCenter());
+    input.TypeText("Zoë");
+    input.PressNextField();
+    input.TypeText("42");
+    input.PressNextField();
+    input.Paste(std::string(1000, 'x'));
+    game.Frame();
+    EXPECT_EQ(game.ui.focusedField(), form->ideaTextField);
+    EXPECT_TRUE(form->ideaTextField->caretShown());
+    EXPECT_FALSE(form->nameTextField->caretShown());
+    EXPECT_EQ(form->ideaTextField->text().size(),
+              static_cast<std::size_t>(form->ideaTextField->characterLimit));
+    EXPECT_TRUE(input.textInputWanted());
+
+    input.PressBackspace();
+    input.PressNextField();  // after the last field: the keyboard goes away
+    game.Frame();
+    EXPECT_EQ(game.ui.focusedField(), nullptr);
+    EXPECT_FALSE(input.textInputWanted());
+    const std::string idea(static_cast<std::size_t>(form->ideaTextField->characterLimit) - 1, 'x');
+    ASSERT_TRUE(game.ui.ClickByName("Submit"));
+    game.Frame();
+    ASSERT_EQ(http.sent().size(), 1u);
+    EXPECT_EQ(FormDecode(http.sent()[0].body),
+              (std::vector<FormField>{{"name", "Zoë"}, {"score", "42"}, {"idea", idea}}));
 }
 
 }  // namespace
