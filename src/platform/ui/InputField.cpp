@@ -146,7 +146,7 @@ void InputField::ShowText() {
             std::max(1, static_cast<int>(std::floor((area.y + kFitSlack) / m.LineHeight(size))));
         textComponent->text = LastLines(lines, fit);
     } else {
-        textComponent->text = TailThatFits(_text, m, size, area.x - kCaretWidth);
+        textComponent->text = TailThatFits(_text, m, size, area.x - kCaretGap - kCaretWidth);
     }
     PlaceCaret(textComponent->text);
 }
@@ -171,13 +171,14 @@ void InputField::PlaceCaret(std::string_view shown) {
     const float block = lineHeight * lines;
     const float top = row == 0 ? 0 : (row == 1 ? (area.y - block) / 2 : area.y - block);
     const float pen = column == 0 ? 0 : (column == 1 ? (area.x - width) / 2 : area.x - width);
-    const float x = std::min(pen + width, area.x - kCaretWidth / 2);
+    // Just clear of the last glyph, and never past the box.
+    const float x = std::min(pen + width + kCaretGap, area.x - kCaretWidth);
 
     RectTransform* r = RectTransform::Of(caret->gameObject());
     r->anchorMin = r->anchorMax = {0, 0};
     r->pivot = {0, 0};
     r->sizeDelta = {kCaretWidth, lineHeight};
-    r->SetAnchoredPosition({x - kCaretWidth / 2, top + lineHeight * (lines - 1)});
+    r->SetAnchoredPosition({x, top + lineHeight * (lines - 1)});
 }
 
 bool InputField::caretShown() const {

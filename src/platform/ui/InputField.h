@@ -29,6 +29,7 @@ class InputField final : public Selectable {
     // Half a blink: shown this long, then hidden this long.
     static constexpr std::int64_t kCaretBlinkNanos = 530'000'000;
     static constexpr float kCaretWidth = 4;
+    static constexpr float kCaretGap = 3;  // between the text and the caret
 
     const std::string& text() const { return _text; }
     void SetText(std::string_view text);

@@ -162,10 +162,12 @@ TEST_F(TextEntry, TheCaretShowsOnlyInTheFocusedFieldAtTheEndOfItsText) {
     ASSERT_NE(CaretDraw(name), nullptr);
     EXPECT_EQ(CaretDraw(score), nullptr);
     EXPECT_EQ(CaretDraw(idea), nullptr);
-    // Five characters of 30: the caret is centred on x = 100 + 150, and the
-    // line (60 high) in the middle of the 100-high field.
+    // Five characters of 30: the caret starts just after x = 100 + 150, and
+    // the line (60 high) is in the middle of the 100-high field.
+    const float gap = InputField::kCaretGap;
     const auto* c = CaretDraw(name);
-    EXPECT_NEAR((c->draw.corners[0].x + c->draw.corners[1].x) / 2, 250, 0.01f);
+    EXPECT_NEAR(c->draw.corners[0].x, 250 + gap, 0.01f);
+    EXPECT_NEAR(c->draw.corners[1].x, 250 + gap + InputField::kCaretWidth, 0.01f);
     EXPECT_NEAR(c->draw.corners[0].y, 120, 0.01f);
     EXPECT_NEAR(c->draw.corners[3].y, 180, 0.01f);
 
@@ -173,16 +175,15 @@ TEST_F(TextEntry, TheCaretShowsOnlyInTheFocusedFieldAtTheEndOfItsText) {
     ui.Frame();
     c = CaretDraw(name);
     ASSERT_NE(c, nullptr);
-    EXPECT_NEAR((c->draw.corners[0].x + c->draw.corners[1].x) / 2, 220, 0.01f);
+    EXPECT_NEAR(c->draw.corners[0].x, 220 + gap, 0.01f);
 
     ui.ui.Tap({200, 600});  // Idea: the caret moves there
     ui.Frame();
     EXPECT_EQ(CaretDraw(name), nullptr);
     c = CaretDraw(idea);
     ASSERT_NE(c, nullptr);
-    EXPECT_NEAR(c->draw.corners[0].x, 100 - InputField::kCaretWidth / 2,
-                0.01f);                             // empty: at the start
-    EXPECT_NEAR(c->draw.corners[0].y, 500, 0.01f);  // top line
+    EXPECT_NEAR(c->draw.corners[0].x, 100 + gap, 0.01f);  // empty: at the start
+    EXPECT_NEAR(c->draw.corners[0].y, 500, 0.01f);        // top line
 }
 
 TEST_F(TextEntry, TheCaretBlinksInUnscaledTimeAndStaysOnWhileThePlayerTypes) {
