@@ -1,7 +1,5 @@
 #include "platform/ui/UISystem.h"
 
-#include <algorithm>
-
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
@@ -78,10 +76,10 @@ void UISystem::Edit(const TextEdit& edit) {
 void UISystem::FocusNext() {
     InputField* current = _focused.Get();
     _layout.Build();
-    bool passed = false;
+    bool passed = current == nullptr;  // no focus yet: the first field
     InputField* next = nullptr;
     for (const UIElement& e : _layout.elements()) {
-        if (e.owner == current) {
+        if (current && e.owner == current) {
             passed = true;
             continue;
         }
@@ -223,14 +221,8 @@ void UISystem::WantTextInput(InputField* field) {
         _engine.input().SetTextInput(false);
         return;
     }
-    Vec2 corners[4];
-    field->rectTransform()->GetScreenCorners(corners);
-    Vec2 lo = corners[0], hi = corners[0];
-    for (const Vec2& c : corners) {
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-    }
-    _engine.input().SetTextInput(true, lo, hi);
+    const Rect area = field->rectTransform()->ScreenBounds();
+    _engine.input().SetTextInput(true, {area.xMin, area.yMin}, {area.xMax, area.yMax});
 }
 
 void UISystem::EmitDraws(DrawList& list, const SpriteLibrary& sprites) {

@@ -73,7 +73,8 @@ class UISystem final : public EngineSystem, public RenderLayer {
 
     // Typing. The focused field takes the frame's text edits (Input), after
     // its taps; Next moves the focus to the next reachable field in drawing
-    // order, and after the last one ends the edit. While a field is focused
+    // order (with none focused, to the first), and after the last one ends
+    // the edit. While a field is focused
     // Input says that text input is wanted, and where the field is, so the
     // backend can raise an on-screen keyboard.
     InputField* focusedField() const;

@@ -120,6 +120,9 @@ TEST_F(TextEntry, NextGoesThroughTheReachableFieldsInOrderAndEndsAfterTheLast) {
     cover->SetActive(true);
     ui.ui.FocusNext();
     EXPECT_EQ(ui.ui.focusedField(), nullptr);
+    cover->SetActive(false);
+    ui.ui.FocusNext();  // with nothing focused: the first field
+    EXPECT_EQ(ui.ui.focusedField(), name);
 }
 
 TEST_F(TextEntry, PastedAndTypedTextIsOneLineOfPrintableCharactersWithinTheLimit) {
