@@ -1,12 +1,17 @@
 // The window program run as a player starts it, on the offscreen GL driver.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "content/Themes.h"
 
@@ -139,6 +144,43 @@ TEST_F(WindowProgram, AScreenshotThatCannotBeWrittenFails) {
     const ProgramRun r = Brevanto(DataDir() + " --quiet --screenshot-after 0 " +
                                   (dir / "no/such/dir/x.png").string());
     EXPECT_EQ(r.status, 1);
+}
+
+// A pipe named as the screenshot file gets the PNG through the pipe, and
+// stays a pipe (a rename would have put a file in its place, and done the
+// same to /dev/stdout or a device).
+TEST_F(WindowProgram, AScreenshotIntoANamedPipeReachesItsReader) {
+    const std::filesystem::path fifo = dir / "shot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Read end first, so the program finds a reader; the test's own write
+    // end keeps the reader from seeing the end before the program wrote.
+    const int readFd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readFd, 0);
+    const int holdFd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holdFd, 0);
+    ::fcntl(readFd, F_SETFL, ::fcntl(readFd, F_GETFL) & ~O_NONBLOCK);
+    std::string received;
+    std::thread reader([&] {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::read(readFd, buf, sizeof buf)) > 0) {
+            received.append(buf, static_cast<std::size_t>(n));
+        }
+    });
+    const ProgramRun r = Brevanto(DataDir() + " --quiet --screenshot-after 0.2 " + fifo.string());
+    ::close(holdFd);
+    reader.join();
+    ::close(readFd);
+    EXPECT_EQ(r.status, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a file";
+    const std::filesystem::path png = dir / "received.png";
+    std::ofstream(png, std::ios::binary) << received;
+    int w = 0, h = 0;
+    ASSERT_TRUE(test::PngSize(png, w, h)) << "the reader got " << received.size() << " bytes";
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
 }
 
 }  // namespace

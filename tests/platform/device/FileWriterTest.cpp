@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,108 @@ TEST_F(FileWriterTest, FailureSaysWhyAndChangesNothing) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(dir / "taken" / "inner"));
     EXPECT_EQ(EntriesIn(dir), 1);
+}
+
+bool IsFifo(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A named pipe gets the bytes through the pipe, in full (more than a pipe
+// holds, so the writer has to wait for the reader), and stays a pipe.
+TEST_F(FileWriterTest, ANamedPipeIsWrittenThroughAndKept) {
+    const fs::path fifo = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The read end is open before the write starts, so the writer finds a
+    // reader; the test's own write end keeps the reader from seeing the end
+    // of the pipe before the writer came.
+    const int readFd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readFd, 0);
+    const int holdFd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holdFd, 0);
+    ::fcntl(readFd, F_SETFL, ::fcntl(readFd, F_GETFL) & ~O_NONBLOCK);
+    std::string received;
+    std::thread reader([&] {
+        char buf[8192];
+        ssize_t n;
+        while ((n = ::read(readFd, buf, sizeof buf)) > 0) {
+            received.append(buf, static_cast<std::size_t>(n));
+        }
+    });
+    std::string picture(300000, '\0');
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::string error;
+    const bool written = FileWriter::WriteAtomically(fifo.string(), picture, &error);
+    ::close(holdFd);  // the reader now sees the end once it has read everything
+    reader.join();
+    ::close(readFd);
+    EXPECT_TRUE(written) << error;
+    EXPECT_TRUE(received == picture) << "the reader got " << received.size() << " bytes";
+    EXPECT_TRUE(IsFifo(fifo)) << "the pipe was replaced";
+    EXPECT_EQ(EntriesIn(dir), 1) << "a temporary file was left beside the pipe";
+}
+
+// Nobody reads the pipe: waiting for a reader would hang the caller for good.
+TEST_F(FileWriterTest, APipeNobodyReadsIsRefusedAtOnceAndKept) {
+    const fs::path fifo = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(FileWriter::WriteAtomically(fifo.string(), "picture", &error));
+    EXPECT_NE(error.find("no program is reading"), std::string::npos) << error;
+    EXPECT_TRUE(IsFifo(fifo));
+    EXPECT_EQ(EntriesIn(dir), 1);
+}
+
+// A link is followed: a device it names is written through and kept (here
+// /dev/null: a rename would have put a file in place of the link, and with
+// the device's own path, in place of the device), a regular file it names is
+// replaced with the link kept, and a link to nothing is refused.
+TEST_F(FileWriterTest, ALinkIsFollowedAndKept) {
+    const fs::path toNull = dir / "null.png";
+    fs::create_symlink("/dev/null", toNull);
+    std::string error;
+    EXPECT_TRUE(FileWriter::WriteAtomically(toNull.string(), "picture", &error)) << error;
+    ASSERT_TRUE(fs::is_symlink(toNull)) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(toNull), "/dev/null");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    fs::create_directories(dir / "real");
+    const fs::path file = dir / "real" / "shot.png";
+    std::ofstream(file) << "old";
+    const fs::path toFile = dir / "shot.png";
+    fs::create_symlink(file, toFile);
+    EXPECT_TRUE(FileWriter::WriteAtomically(toFile.string(), "new picture", &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(toFile));
+    EXPECT_EQ(ReadAll(file), "new picture");
+    EXPECT_EQ(EntriesIn(dir / "real"), 1) << "a temporary file was left beside the file";
+
+    const fs::path dangling = dir / "gone.png";
+    fs::create_symlink(dir / "missing" / "x.png", dangling);
+    error.clear();
+    EXPECT_FALSE(FileWriter::WriteAtomically(dangling.string(), "picture", &error));
+    EXPECT_NE(error.find("link to nothing"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(dangling));
+}
+
+// Device nodes made on the spot (only root may): a character device is
+// written through, a block device (a disk) is never written at all.
+TEST_F(FileWriterTest, DeviceNodesAreKept) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "skipped: making device nodes needs root";
+    }
+    const fs::path character = dir / "null-device";
+    ASSERT_EQ(::mknod(character.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);  // as /dev/null
+    std::string error;
+    EXPECT_TRUE(FileWriter::WriteAtomically(character.string(), "picture", &error)) << error;
+    EXPECT_TRUE(fs::is_character_file(character));
+
+    const fs::path block = dir / "disk-device";
+    ASSERT_EQ(::mknod(block.c_str(), S_IFBLK | 0600, makedev(7, 0)), 0);  // a loop device
+    EXPECT_FALSE(FileWriter::WriteAtomically(block.string(), "picture", &error));
+    EXPECT_NE(error.find("block device"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_block_file(block));
 }
 
 // Runs in the child: 0 when the old file survived the failed write.
