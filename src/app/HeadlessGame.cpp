@@ -1,15 +1,19 @@
 #include "app/HeadlessGame.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "app/GameState.h"
 #include "app/LogPrinter.h"
 #include "app/Script.h"
+#include "platform/device/Printable.h"
 #include "platform/loop/Time.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -164,17 +168,41 @@ double HeadlessGame::UnscaledTime() const {
     return Time::unscaledTime();
 }
 
-int RunScriptMode(const std::string& scriptPath, const GameHost::Config& config) {
-    std::ifstream in(scriptPath, std::ios::binary);
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Reads and checks the script; false (with the message on stderr) when it
+// cannot be read or a line is bad.
+bool LoadScript(const std::string& scriptPath, ScriptParseResult& parsed) {
+    const std::string shown = Printable(scriptPath);
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(scriptPath.c_str(), "rb"));
     if (!in) {
-        std::fprintf(stderr, "brevanto: cannot read script '%s'\n", scriptPath.c_str());
-        return 1;
+        std::fprintf(stderr, "brevanto: cannot read script '%s': %s\n", shown.c_str(),
+                     std::strerror(errno));
+        return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ScriptParseResult parsed = ParseScript(text.str());
+    struct stat st {};
+    if (::fstat(::fileno(in.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "brevanto: cannot read script '%s': it is a folder\n", shown.c_str());
+        return false;
+    }
+    parsed = ReadScript(in.get());
     if (parsed.errorLine != 0) {
-        std::fprintf(stderr, "script line %d: %s\n", parsed.errorLine, parsed.error.c_str());
+        std::fprintf(stderr, "script line %d: %s\n", parsed.errorLine,
+                     Printable(parsed.error).c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunScriptMode(const std::string& scriptPath, const GameHost::Config& config) {
+    ScriptParseResult parsed;
+    if (!LoadScript(scriptPath, parsed)) {
         return 1;
     }
     // Online unless the script says otherwise, whatever this machine's network.

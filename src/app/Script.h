@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,39 @@ struct ScriptParseResult {
     std::string error;
 };
 
-// Parses the whole script up front, so a bad line stops the run before any
-// of it has been played. Blank lines and lines starting with '#' are skipped.
+// What a script may hold. A script is typed by a person or written by a
+// test: far below these. The bounds keep a wrong path (/dev/zero, a binary
+// file, an endless pipe) from filling the memory before the first line is
+// even checked.
+inline constexpr std::size_t kMaxScriptLineBytes = 16 * 1024;
+inline constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+
+// Checks a script line by line, as it arrives. A bad line (or one past the
+// bounds above) fails the whole script: nothing of it is kept, so a bad line
+// stops the run before any of it has been played. Blank lines and lines
+// starting with '#' are skipped.
+class ScriptParser {
+  public:
+    // The next line, without its '\n'. False once the script has failed.
+    bool AddLine(std::string_view line);
+    // The script ended (no more lines); the result, commands or the error.
+    ScriptParseResult Finish();
+    // Fails the script at the line being read (a read error, a bound crossed).
+    void FailAtNextLine(std::string message);
+    bool failed() const { return _result.errorLine != 0; }
+
+  private:
+    void Fail(std::string message);
+    ScriptParseResult _result;
+    int _lineNumber = 0;
+    std::size_t _bytes = 0;
+};
+
+// The whole script held in memory.
 ScriptParseResult ParseScript(std::string_view text);
+
+// Reads and checks a script from a stream, a line at a time, never holding
+// more than one line of text; stops at the first bad line.
+ScriptParseResult ReadScript(std::FILE* in);
 
 }  // namespace bv

@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "app/LogPrinter.h"
+#include "platform/device/Printable.h"
 
 namespace bv {
 
@@ -52,7 +53,7 @@ int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std:
             }
         }
         if (!ok) {
-            std::fprintf(err, "script line %d: %s\n", c.line, why.c_str());
+            std::fprintf(err, "script line %d: %s\n", c.line, Printable(why).c_str());
             return 1;
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/Script.h"
 
 using bv::ParseScript;
@@ -62,4 +64,54 @@ TEST(ScriptParser, EmptyAndCommentOnlyScriptsHaveNoCommands) {
         EXPECT_EQ(r.errorLine, 0);
         EXPECT_TRUE(r.commands.empty());
     }
+}
+
+// The text of `type` is the rest of the line as written: blanks at its end
+// are part of what the player types; only a CRLF line end's CR goes.
+TEST(ScriptParser, TypeKeepsTheRestOfTheLineExactly) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"type Idea trailing  \n", "trailing  "},
+        {"type Idea tab\t\n", "tab\t"},
+        {"type Idea  both \t \r\n", " both \t "},
+        {"type Name \n", ""},
+        {"type Name  \n", " "},
+        {"  type\tName\tx y\t", "x y\t"},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseScript(c.line);
+        ASSERT_EQ(r.errorLine, 0) << c.line << ": " << r.error;
+        ASSERT_EQ(r.commands.size(), 1u) << c.line;
+        EXPECT_EQ(r.commands[0].text, c.text) << c.line;
+    }
+}
+
+// A script past its bounds fails on the line that crosses them, before
+// anything is kept: a line too long, or too many lines in all (blank lines
+// count, or an endless stream of them would never end).
+TEST(ScriptParser, BoundsFailOnTheLineThatCrossesThem) {
+    const std::string longLine = "type Idea " + std::string(bv::kMaxScriptLineBytes, 'x') + "\n";
+    auto r = ParseScript("wait 1\n" + longLine + "tap\n");
+    EXPECT_EQ(r.errorLine, 2);
+    EXPECT_NE(r.error.find("longer than"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.commands.empty());
+
+    const std::string longest = std::string(bv::kMaxScriptLineBytes, ' ') + "\ntap\n";
+    EXPECT_EQ(ParseScript(longest).errorLine, 0) << "a line of exactly the bound is fine";
+
+    const std::size_t lines = bv::kMaxScriptBytes / 4;  // "tap\n" fills the bound exactly
+    std::string many;
+    for (std::size_t i = 0; i < lines; ++i) {
+        many += "tap\n";
+    }
+    r = ParseScript(many);
+    EXPECT_EQ(r.errorLine, 0) << r.error;
+    EXPECT_EQ(r.commands.size(), lines);
+    r = ParseScript(many + "\n");
+    EXPECT_EQ(r.errorLine, static_cast<int>(lines) + 1);
+    EXPECT_NE(r.error.find("script is longer than"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.commands.empty());
 }
