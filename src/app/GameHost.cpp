@@ -48,7 +48,11 @@ GameHost::GameHost(const Config& config) {
     }
     _engine.AddSystem(_ads.get());
     AdNetwork::Install(_ads.get());
-    _http = std::make_unique<HttpClient>(&_engine);
+    // The game's only request is the feedback form, whose answer is its
+    // status: a 2xx is "sent" whatever the server sends after it.
+    HttpOptions http;
+    http.readAfterStatus = false;
+    _http = std::make_unique<HttpClient>(&_engine, http);
     IHttpClient::Install(_http.get());
 }
 

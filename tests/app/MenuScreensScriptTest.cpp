@@ -179,6 +179,42 @@ TEST(FeedbackScript, TheProgramPostsTheFormAndReportsAServerError) {
     }
 }
 
+// The server took the form when it answered 2xx, whatever it sent after the
+// status: the player is thanked (the form closes under the alert), never told
+// it was not sent.
+TEST(FeedbackScript, ATwoHundredIsSentWhateverFollowsTheStatus) {
+    bv::test::TestHttpServer server;
+    TempDir data;
+    const std::vector<std::string> url = {"--feedback-url", server.Url()};
+    const std::string form =
+        "click Feedback\nwait 0.5\ntype Idea more levels\nclick Submit\n"
+        "wait 1\ndump\n";
+    const std::string big(100 * 1024, 'x');
+    struct Case {
+        const char* what;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"a body over 64 KiB",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big},
+        {"a body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort"},
+        {"headers too long", "HTTP/1.1 201 Created\r\nX-Padding: " + big + "\r\n\r\nok"},
+    };
+    for (const Case& c : cases) {
+        server.SetRawAnswer(c.reply);
+        const Played p = Play(form, data.path(), url);
+        EXPECT_TRUE(
+            Has(p.dump, "{\"id\":\"MainMenu\",\"state\":\"Rendering\"}," + Top("AlertPanel")))
+            << c.what << ": " << p.dump;
+        EXPECT_FALSE(Has(p.result.out, "Feedback not sent")) << c.what << ": " << p.result.out;
+    }
+    server.SetBehaviour(bv::test::ServerBehaviour::EndlessBody);
+    const Played endless = Play(form, data.path(), url);
+    EXPECT_TRUE(
+        Has(endless.dump, "{\"id\":\"MainMenu\",\"state\":\"Rendering\"}," + Top("AlertPanel")))
+        << "an endless body: " << endless.dump;
+}
+
 // The picture is encoded on a worker thread in wall-clock time; the script's
 // wait keeps to it, so the share has happened before the next command.
 TEST(ShareScript, TheShareIsLoggedInsideTheWaitThatFollowsTheClick) {

@@ -112,6 +112,10 @@ void TestHttpServer::SetBehaviour(ServerBehaviour behaviour, int status, std::st
     _body = std::move(body);
 }
 
+void TestHttpServer::SetRawAnswer(std::string reply) {
+    SetBehaviour(ServerBehaviour::Raw, 0, std::move(reply));
+}
+
 std::vector<RecordedRequest> TestHttpServer::requests() const {
     std::lock_guard lock(_mutex);
     return _requests;
@@ -260,6 +264,11 @@ void TestHttpServer::Serve(Connection& c) {
                 c.held += "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
                           "\r\nContent-Type: text/plain\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                c.closeWhenSent = true;
+                break;
+            case ServerBehaviour::Raw:
+                c.answerAt = std::chrono::steady_clock::now() + delay;
+                c.held += body;
                 c.closeWhenSent = true;
                 break;
             case ServerBehaviour::CloseWithoutAnswer:

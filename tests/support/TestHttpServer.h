@@ -15,6 +15,7 @@ enum class ServerBehaviour {
     CloseWithoutAnswer,  // hang up at once
     Silent,              // keep the connection open and never answer
     EndlessBody,         // a 200 whose body never ends
+    Raw,                 // the bytes set with SetRawAnswer, exactly, then close
 };
 
 struct RecordedRequest {
@@ -40,6 +41,9 @@ class TestHttpServer {
     std::string Url(const std::string& path = "/survey.php") const;
 
     void SetBehaviour(ServerBehaviour behaviour, int status = 200, std::string body = "ok");
+    // Answers with exactly these bytes (status line, headers and body as
+    // given, whether or not they add up), then hangs up.
+    void SetRawAnswer(std::string reply);
     // How long an Answer waits after the request was read (none by default).
     void SetAnswerDelay(std::chrono::milliseconds delay);
 

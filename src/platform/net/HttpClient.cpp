@@ -42,6 +42,8 @@ struct HttpClient::Impl {
         std::string body;
         std::size_t limit = 0;
         bool overflow = false;
+        bool statusOnly = false;
+        long status = 0;  // the final status, when the transfer ended at it
         char errorText[CURL_ERROR_SIZE] = {};
     };
 
@@ -60,6 +62,40 @@ struct HttpClient::Impl {
             return CURL_WRITEFUNC_ERROR;  // aborts the transfer
         }
         t->body.append(data, n);
+        return n;
+    }
+
+    // "HTTP/1.1 200 OK\r\n", "HTTP/2 204\r\n": the code, or 0 for any other line.
+    static long StatusOf(std::string_view line) {
+        if (line.rfind("HTTP/", 0) != 0) {
+            return 0;
+        }
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos || line.size() < space + 4) {
+            return 0;
+        }
+        long code = 0;
+        for (std::size_t i = space + 1; i < space + 4; ++i) {
+            if (line[i] < '0' || line[i] > '9') {
+                return 0;
+            }
+            code = code * 10 + (line[i] - '0');
+        }
+        return code;
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        if (t->statusOnly) {
+            // A 1xx is an interim answer; the first final one ends the
+            // transfer (a short count aborts it).
+            const long code = StatusOf({data, n});
+            if (code >= 200) {
+                t->status = code;
+                return 0;
+            }
+        }
         return n;
     }
 
@@ -89,9 +125,16 @@ struct HttpClient::Impl {
     }
 
     static HttpResult ResultOf(Transfer& t, CURLcode code) {
-        long responseCode = 0;
-        if (t.easy) {
+        long responseCode = t.status;
+        if (responseCode == 0 && t.easy) {
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &responseCode);
+        }
+        // A final status is the server's answer. What came after it (a body
+        // cut short or past the limit, headers curl refused) cannot undo it.
+        if (responseCode >= 200) {
+            HttpResult result = HttpResult::Answer(responseCode, std::move(t.body));
+            result.bodyComplete = code == CURLE_OK && !t.overflow && t.status == 0;
+            return result;
         }
         if (t.overflow || code == CURLE_FILESIZE_EXCEEDED) {
             return HttpResult::Failure(LimitMessage(t.limit), responseCode);
@@ -162,6 +205,7 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
     }
     auto t = std::make_unique<Impl::Transfer>();
     t->limit = _options.maxResponseBytes;
+    t->statusOnly = !_options.readAfterStatus;
     t->promise = request.result;
     t->easy = curl_easy_init();
     if (!t->easy) {
@@ -198,6 +242,8 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
     check(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
                            static_cast<curl_off_t>(_options.maxResponseBytes)));
     check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers));
+    check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader));
+    check(curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()));
     check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody));
     check(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
     check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));

@@ -14,8 +14,13 @@ struct HttpOptions {
     long connectTimeoutMs = 5000;
     long totalTimeoutMs = 10000;
     // The game reads only short answers; a longer (or endless) body is cut
-    // here and the request fails instead of filling memory.
+    // here instead of filling memory (after a 2xx status the request has
+    // still worked: see HttpResult).
     std::size_t maxResponseBytes = 64 * 1024;
+    // False where only the status matters (a form post): the transfer ends
+    // as soon as the final status line has arrived, and nothing after it
+    // (headers, body) is read.
+    bool readAfterStatus = true;
 };
 
 // HTTP on libcurl's multi interface, driven from the frame: Pump (run by the

@@ -11,6 +11,7 @@ HttpResult HttpResult::Answer(std::int64_t responseCode, std::string body) {
     HttpResult result;
     result.responseCode = responseCode;
     result.body = std::move(body);
+    result.bodyComplete = true;
     result.ok = responseCode >= 200 && responseCode <= 299;
     if (!result.ok) {
         result.error = "The server answered with code " + std::to_string(responseCode);

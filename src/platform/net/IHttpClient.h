@@ -8,14 +8,18 @@
 
 namespace bv {
 
-// The outcome of one request. `ok` only for a 2xx answer whose body arrived
-// whole; then `error` is empty. Every other outcome (no connection, time-out,
-// a 4xx/5xx answer, a body over the limit, cancellation) has ok false and a
-// plain `error`; `responseCode` is the server's code when it answered, else 0.
+// The outcome of one request. `ok` for a 2xx answer: the server took the
+// request, and `error` is empty. What follows the status cannot undo that: a
+// body cut short, one over the limit or headers the client gives up on leave
+// `ok` true, with `body` as far as it arrived and `bodyComplete` false. Every
+// other outcome (no connection, time-out before a status, a 3xx/4xx/5xx
+// answer, cancellation) has ok false and a plain `error`; `responseCode` is
+// the server's code when it answered, else 0.
 struct HttpResult {
     bool ok = false;
     std::int64_t responseCode = 0;
     std::string body;
+    bool bodyComplete = false;
     std::string error;
 
     // An answer arrived with this code: ok exactly for 2xx.

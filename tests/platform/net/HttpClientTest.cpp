@@ -178,13 +178,70 @@ TEST_P(HttpClientFailure, EndsWithOneClearFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HttpClientFailure,
-    ::testing::Values(
-        FailureCase{"Refused", ServerBehaviour::Answer, true, "connect", 0},
-        FailureCase{"ClosedWithoutAnswer", ServerBehaviour::CloseWithoutAnswer, false,
-                    "Empty reply", 0},
-        FailureCase{"SilentPastTheTimeOut", ServerBehaviour::Silent, false, "timed out", 0},
-        FailureCase{"EndlessBody", ServerBehaviour::EndlessBody, false, "longer than 65536", 200}),
+    ::testing::Values(FailureCase{"Refused", ServerBehaviour::Answer, true, "connect", 0},
+                      FailureCase{"ClosedWithoutAnswer", ServerBehaviour::CloseWithoutAnswer, false,
+                                  "Empty reply", 0},
+                      FailureCase{"SilentPastTheTimeOut", ServerBehaviour::Silent, false,
+                                  "timed out", 0}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The status is the answer. After a 2xx the request has worked whatever
+// follows (a body too long, cut short or endless, headers past curl's
+// limits); after any other status it has failed with that code. Both with
+// the body read (up to the limit) and with the transfer ended at the status.
+TEST_F(HttpClientTest, TheStatusDecidesWhateverFollowsIt) {
+    const std::string big(100 * 1024, 'x');
+    struct Case {
+        const char* what;
+        std::string reply;  // empty: a body that never ends
+        std::int64_t code;
+        bool whole;  // the body arrived whole, when it is read
+    };
+    const Case cases[] = {
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", 204, true},
+        {"over the limit",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big, 200,
+         false},
+        {"over the limit, no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big, 200,
+         false},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", 200, false},
+        {"headers too long", "HTTP/1.1 202 Accepted\r\nX-Padding: " + big + "\r\n\r\nok", 202,
+         false},
+        {"endless", "", 200, false},
+        {"after an interim answer", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", 200,
+         true},
+        {"an error, cut short",
+         "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 1000\r\n\r\ndown", 503, false},
+    };
+    for (const bool readAfterStatus : {true, false}) {
+        HttpOptions options;
+        options.readAfterStatus = readAfterStatus;
+        auto client = MakeClient(options);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (readAfterStatus ? "" : ", status only");
+            if (c.reply.empty()) {
+                server.SetBehaviour(ServerBehaviour::EndlessBody);
+            } else {
+                server.SetRawAnswer(c.reply);
+            }
+            const HttpRequest request = client->Post(server.Url(), kForm, "a=1");
+            const HttpResult& result = PumpUntilDone(*client, request);
+            const bool success = c.code >= 200 && c.code <= 299;
+            EXPECT_EQ(result.ok, success) << what << ": " << result.error;
+            EXPECT_EQ(result.responseCode, c.code) << what;
+            EXPECT_EQ(result.error.empty(), success) << what << ": " << result.error;
+            if (!success) {
+                EXPECT_NE(result.error.find(std::to_string(c.code)), std::string::npos) << what;
+            }
+            EXPECT_LE(result.body.size(), options.maxResponseBytes) << what;
+            EXPECT_EQ(result.bodyComplete, readAfterStatus && c.whole) << what;
+            if (!readAfterStatus) {
+                EXPECT_TRUE(result.body.empty()) << what << ": the body was read";
+            }
+            ExpectIdle(*client);
+        }
+    }
+}
 
 // A feedback host whose name does not resolve (no network, a typo in the
 // build setting): ".invalid" never resolves anywhere. The look-up runs off the
