@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/device/Printable.h"
+
 namespace bv {
 
 void JsonWriter::Separate() {
@@ -103,8 +105,33 @@ JsonWriter& JsonWriter::Null() {
 
 void JsonWriter::AppendEscaped(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    auto unicodeEscape = [&out](unsigned code) {
+        out += "\\u00";
+        out += hex[code >> 4];
+        out += hex[code & 15];
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            // Not UTF-8 (a stored value written by something else): the
+            // reader's decoder would stop here, so the byte becomes U+FFFD.
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080..U+009F: control characters a terminal may act on.
+            unicodeEscape(static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -129,13 +156,12 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view text) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
+                    unicodeEscape(c);
                 } else {
-                    out += static_cast<char>(c);  // UTF-8 passes through
+                    out += static_cast<char>(c);
                 }
         }
+        ++i;
     }
 }
 

@@ -7,7 +7,10 @@ namespace bv {
 
 // Appends JSON to a string, one value at a time. Commas between members and
 // elements are placed automatically. Numbers are written without locale;
-// non-finite floats become null (JSON has no NaN).
+// non-finite floats become null (JSON has no NaN). Strings come out as valid
+// UTF-8 whatever they held: a byte that is no part of a valid sequence becomes
+// U+FFFD, and control characters (C0, DEL, C1) are escaped, so the output
+// parses everywhere and shows nothing a terminal would act on.
 class JsonWriter {
   public:
     JsonWriter& BeginObject();

@@ -11,6 +11,7 @@
 #include "content/GameScene.h"
 #include "core/GameManager.h"
 #include "platform/device/Log.h"
+#include "platform/device/Printable.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/KeyValueStore.h"
@@ -220,8 +221,7 @@ int RunLevelViewer(const Options& options) {
     // Diagnostics of the game go to stderr; stdout carries only the report.
     const int logId = Log::AddCallback([](LogKind kind, std::string_view message) {
         if (kind != LogKind::Log) {
-            std::fprintf(stderr, "%s %.*s\n", LogKindName(kind), static_cast<int>(message.size()),
-                         message.data());
+            std::fprintf(stderr, "%s %s\n", LogKindName(kind), Printable(message).c_str());
         }
     });
     std::string report;

@@ -1,6 +1,7 @@
 #include "app/LogPrinter.h"
 
 #include "platform/device/Log.h"
+#include "platform/device/Printable.h"
 #include "platform/loop/Time.h"
 
 namespace bv {
@@ -20,13 +21,7 @@ LogPrinter::LogPrinter(std::FILE* out, LogKind least) : _out(out), _least(least)
         line += ' ';
         line += LogKindName(kind);
         line += ' ';
-        for (char c : message) {
-            if (c == '\n') {
-                line += "\\n";
-            } else if (c != '\r') {
-                line += c;
-            }
-        }
+        AppendPrintable(line, message);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), _out);
         std::fflush(_out);

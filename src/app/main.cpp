@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "app/CommandLine.h"
 #include "app/Programs.h"
+#include "platform/device/Printable.h"
 
 int main(int argc, char** argv) {
     // A file grown past the process's size limit is a failed write the game
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bv::ParseResult parsed = bv::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "brevanto: %s\nTry 'brevanto --help'.\n", parsed.error.c_str());
+        // The message quotes the arguments, which may hold anything.
+        std::fprintf(stderr, "brevanto: %s\nTry 'brevanto --help'.\n",
+                     bv::Printable(parsed.error).c_str());
         return 2;
     }
     const bv::Options& o = parsed.options;

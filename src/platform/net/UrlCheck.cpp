@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/device/Printable.h"
+
 namespace bv {
 namespace {
 
@@ -62,27 +64,30 @@ bool IsLoopbackHost(std::string_view host) {
 
 UrlCheck CheckFeedbackUrl(std::string_view url) {
     const std::string text(url);
+    // The address as the messages show it: it comes from outside, and may
+    // hold line breaks or terminal escapes.
+    const std::string shown = Printable(url);
     if (text.empty()) {
         return {false, "The feedback URL is empty"};
     }
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
                                 CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        return {false, "The feedback URL \"" + text + "\" is not a valid URL"};
+        return {false, "The feedback URL \"" + shown + "\" is not a valid URL"};
     }
     const CurlString scheme = GetPart(parsed.get(), CURLUPART_SCHEME);
     const CurlString host = GetPart(parsed.get(), CURLUPART_HOST);
     // The parser gives the scheme in lower case.
     const std::string_view schemeText(scheme ? scheme.get() : "");
     if (schemeText != "https" && schemeText != "http") {
-        return {false, "The feedback URL \"" + text +
+        return {false, "The feedback URL \"" + shown +
                            "\" must start with https:// (or http:// for a loopback address)"};
     }
     if (!host || host.get()[0] == '\0') {
-        return {false, "The feedback URL \"" + text + "\" has no host"};
+        return {false, "The feedback URL \"" + shown + "\" has no host"};
     }
     if (schemeText == "http" && !IsLoopbackHost(host.get())) {
-        return {false, "The feedback URL \"" + text +
+        return {false, "The feedback URL \"" + shown +
                            "\" uses plain http:// for a host that is not this machine; use "
                            "https:// (plain http:// is allowed only for a loopback address: "
                            "127.0.0.0/8, ::1 or localhost)"};
