@@ -1,8 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/device/Printable.h"
 
 namespace bv {
 
@@ -36,8 +40,289 @@ bool ParseSeconds(const std::string& text, double& out) {
     return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
 }
 
+namespace {
+
+// An argument as messages quote it: it may hold anything.
+std::string Quote(const std::string& value) {
+    return "'" + Printable(value) + "'";
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+bool ParseLevelRange(const std::string& text, int& a, int& b) {
+    // "A-B" where A may itself be negative: split at the first '-' that is not the first char.
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        return ParseInt(text, a) && (b = a, true);
+    }
+    return ParseInt(text.substr(0, dash), a) && ParseInt(text.substr(dash + 1), b) && a <= b;
+}
+
+// Flags the parser itself reads (the mode), so they take nothing here.
+bool Nothing(Options&, const std::string*, std::string&) {
+    return true;
+}
+
+bool DataDir(Options& o, const std::string* v, std::string& error) {
+    if (v[0].empty()) {
+        error = "--data-dir needs a folder";
+        return false;
+    }
+    o.dataDir = v[0];
+    return true;
+}
+
+bool Seed(Options& o, const std::string* v, std::string& error) {
+    std::uint64_t seed = 0;
+    if (!ParseUint64(v[0], seed)) {
+        error = "--seed needs a non-negative integer, got " + Quote(v[0]);
+        return false;
+    }
+    o.seed = seed;
+    return true;
+}
+
+bool Script(Options& o, const std::string* v, std::string&) {
+    o.scriptPath = v[0];
+    return true;
+}
+
+bool Json(Options& o, const std::string*, std::string&) {
+    o.json = true;
+    return true;
+}
+
+bool Levels(Options& o, const std::string* v, std::string& error) {
+    if (!ParseLevelRange(v[0], o.firstLevel, o.lastLevel)) {
+        error = "--levels needs A-B with whole numbers A <= B, got " + Quote(v[0]);
+        return false;
+    }
+    return true;
+}
+
+bool Size(Options& o, const std::string* v, std::string& error) {
+    int w = 0, h = 0;
+    if (!ParseSize(v[0], w, h)) {
+        error = "--size needs WxH in pixels, got " + Quote(v[0]);
+        return false;
+    }
+    if (w > kMaxWindowSide || h > kMaxWindowSide || static_cast<long>(w) * h > kMaxWindowPixels) {
+        error = "--size " + Quote(v[0]) + " is larger than the game draws: at most " +
+                std::to_string(kMaxWindowSide) + " pixels a side and " +
+                std::to_string(kMaxWindowPixels) + " in all (7680x4320)";
+        return false;
+    }
+    o.width = w;
+    o.height = h;
+    return true;
+}
+
+bool Fullscreen(Options& o, const std::string*, std::string&) {
+    o.fullscreen = true;
+    return true;
+}
+
+bool Autoplay(Options& o, const std::string*, std::string&) {
+    o.autoplay = true;
+    return true;
+}
+
+bool ScreenshotAfter(Options& o, const std::string* v, std::string& error) {
+    double seconds = 0;
+    if (!ParseSeconds(v[0], seconds)) {
+        error = "--screenshot-after needs seconds, got " + Quote(v[0]);
+        return false;
+    }
+    o.screenshotAfter = seconds;
+    o.screenshotFile = v[1];
+    return true;
+}
+
+bool Frames(Options& o, const std::string* v, std::string& error) {
+    int n = 0;
+    if (!ParseInt(v[0], n) || n < 0) {
+        error = "--frames needs a non-negative whole number, got " + Quote(v[0]);
+        return false;
+    }
+    o.frames = n;
+    return true;
+}
+
+bool NoFrameCap(Options& o, const std::string*, std::string&) {
+    o.noFrameCap = true;
+    return true;
+}
+
+bool Quiet(Options& o, const std::string*, std::string&) {
+    o.quiet = true;
+    return true;
+}
+
+bool FeedbackUrl(Options& o, const std::string* v, std::string&) {
+    o.feedbackUrl = v[0];
+    return true;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--data-dir", "DIR", kInEveryMode, "saved-data folder (default: the per-user data folder)",
+     DataDir},
+    {"--seed", "N", kInEveryMode, "make the shared random source reproducible", Seed},
+    {"--headless", "", kInScript, "", Nothing},
+    {"--script", "FILE", kInScript, "", Script},
+    {"--json", "", kInLevel, "", Json},
+    {"--levels", "A-B", kInAutoplay, "", Levels},
+    {"--size", "WxH", kInWindow, "window size in pixels (default 540x960)", Size},
+    {"--fullscreen", "", kInWindow, "start fullscreen (F11 toggles)", Fullscreen},
+    {"--autoplay", "", kInWindow, "the automatic player plays in the window", Autoplay},
+    {"--screenshot-after", "S FILE", kInWindow,
+     "after S seconds write the frame to FILE as PNG and quit", ScreenshotAfter},
+    {"--frames", "N", kInWindow, "quit after N frames", Frames},
+    {"--no-frame-cap", "", kInWindow, "ignore the 60 fps target", NoFrameCap},
+    {"--quiet", "", kInWindow, "no log lines on stdout", Quiet},
+    {"--feedback-url", "URL", kInWindow | kInScript,
+     "override the feedback endpoint, also headless (plain http only for loopback)", FeedbackUrl},
+};
+
+const char* ModeName(Mode mode) {
+    switch (mode) {
+        case Mode::Window:
+            return "the window";
+        case Mode::Script:
+            return "the scripted player (--headless)";
+        case Mode::Level:
+            return "the level command";
+        case Mode::Autoplay:
+            return "the autoplay command";
+        case Mode::Help:
+        case Mode::Version:
+            break;
+    }
+    return "this mode";
+}
+
+unsigned ModeBit(Mode mode) {
+    switch (mode) {
+        case Mode::Window:
+            return kInWindow;
+        case Mode::Script:
+            return kInScript;
+        case Mode::Level:
+            return kInLevel;
+        case Mode::Autoplay:
+            return kInAutoplay;
+        case Mode::Help:
+        case Mode::Version:
+            break;
+    }
+    return kInEveryMode;
+}
+
+// "the window and the scripted player (--headless)"
+std::string ModesNamed(unsigned modes) {
+    std::string out;
+    const Mode all[] = {Mode::Window, Mode::Script, Mode::Level, Mode::Autoplay};
+    for (const Mode m : all) {
+        if (modes & ModeBit(m)) {
+            out += out.empty() ? "" : " and ";
+            out += ModeName(m);
+        }
+    }
+    return out;
+}
+
+void AppendOptionHelp(std::string& out, const OptionSpec& o) {
+    std::string left = "  ";
+    left += o.name;
+    if (!o.arguments.empty()) {
+        left += ' ';
+        left += o.arguments;
+    }
+    // The help starts in column 24, or on the next line after a long name.
+    if (left.size() + 2 > 24) {
+        out += left + "\n" + std::string(24, ' ');
+    } else {
+        out += left + std::string(24 - left.size(), ' ');
+    }
+    out += o.help;
+    out += '\n';
+}
+
+// Reads the mode from the commands left after the options.
+void ChooseMode(ParseResult& r, const std::vector<std::string>& positional,
+                const std::vector<const OptionSpec*>& seen) {
+    Options& o = r.options;
+    auto saw = [&seen](std::string_view name) {
+        for (const OptionSpec* s : seen) {
+            if (s->name == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!positional.empty()) {
+        const std::string& cmd = positional[0];
+        if (cmd == "level") {
+            o.mode = Mode::Level;
+            if (positional.size() < 2) {
+                r.error = "level needs a level number";
+            } else if (!ParseInt(positional[1], o.level)) {
+                r.error =
+                    "level needs a whole number in the 32-bit range, got " + Quote(positional[1]);
+            } else if (positional.size() > 2) {
+                r.error = "unexpected argument " + Quote(positional[2]);
+            }
+        } else if (cmd == "autoplay") {
+            o.mode = Mode::Autoplay;
+            if (!saw("--levels")) {
+                r.error = "autoplay needs --levels A-B";
+            } else if (positional.size() > 1) {
+                r.error = "unexpected argument " + Quote(positional[1]);
+            }
+        } else {
+            r.error = "unknown command " + Quote(cmd);
+        }
+    } else if (saw("--headless") || saw("--script")) {
+        o.mode = Mode::Script;
+        if (!saw("--headless")) {
+            r.error = "--script runs only with --headless";
+        } else if (!saw("--script")) {
+            r.error = "--headless needs --script FILE";
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const OptionSpec> CommandLineOptions() {
+    return kOptions;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& o : kOptions) {
+        if (o.name == name) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t ArgumentCount(const OptionSpec& option) {
+    if (option.arguments.empty()) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+               std::count(option.arguments.begin(), option.arguments.end(), ' ')) +
+           1;
+}
+
 std::string UsageText() {
-    return R"(Brevanto — a one-touch arcade climb.
+    std::string out = R"(Brevanto — a one-touch arcade climb.
 
 Usage:
   brevanto [--size WxH] [--fullscreen] [window options]   play in a window (default)
@@ -47,19 +332,20 @@ Usage:
   brevanto --help | --version
 
 Options for every mode:
-  --data-dir DIR        saved-data folder (default: the per-user data folder)
-  --seed N              make the shared random source reproducible
-
-Window options:
-  --size WxH            window size in pixels (default 540x960)
-  --fullscreen          start fullscreen (F11 toggles)
-  --autoplay            the automatic player plays in the window
-  --screenshot-after S FILE
-                        after S seconds write the frame to FILE as PNG and quit
-  --frames N            quit after N frames
-  --no-frame-cap        ignore the 60 fps target
-  --quiet               no log lines on stdout
-  --feedback-url URL    override the feedback endpoint (plain http only for loopback)
+)";
+    for (const OptionSpec& o : kOptions) {
+        if (o.modes == kInEveryMode) {
+            AppendOptionHelp(out, o);
+        }
+    }
+    out += "\nWindow options:\n";
+    for (const OptionSpec& o : kOptions) {
+        if (o.modes != kInEveryMode && (o.modes & kInWindow) && !o.help.empty()) {
+            AppendOptionHelp(out, o);
+        }
+    }
+    out += R"(
+An option given to a mode it does not apply to is a usage error.
 
 Script commands (one a line; blank lines and # comments ignored):
   wait S | tap | click NAME | type NAME TEXT | key back|space|zero
@@ -67,165 +353,58 @@ Script commands (one a line; blank lines and # comments ignored):
 
 Exit status: 0 success, 1 failure while running, 2 usage error.
 )";
+    return out;
 }
-
-namespace {
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) {
-        return false;
-    }
-    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
-}
-bool ParseLevelRange(const std::string& text, int& a, int& b) {
-    // "A-B" where A may itself be negative: split at the last '-' that is not the first char.
-    const auto dash = text.find('-', 1);
-    if (dash == std::string::npos) {
-        return ParseInt(text, a) && (b = a, true);
-    }
-    return ParseInt(text.substr(0, dash), a) && ParseInt(text.substr(dash + 1), b) && a <= b;
-}
-}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
-    Options& o = r.options;
-    bool headless = false;
-    bool haveScript = false;
-    bool haveLevels = false;
-    bool haveLevel = false;
     std::vector<std::string> positional;
+    std::vector<const OptionSpec*> seen;
 
-    auto need = [&](std::size_t& i, const std::string& flag, std::string& value) {
-        if (i + 1 >= args.size()) {
-            r.error = "option " + flag + " needs an argument";
-            return false;
-        }
-        value = args[++i];
-        return true;
-    };
-
-    for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
         if (a == "--help" || a == "-h") {
-            o.mode = Mode::Help;
+            r.options.mode = Mode::Help;
             return r;
-        } else if (a == "--version") {
-            o.mode = Mode::Version;
+        }
+        if (a == "--version") {
+            r.options.mode = Mode::Version;
             return r;
-        } else if (a == "--headless") {
-            headless = true;
-        } else if (a == "--script") {
-            if (need(i, a, v)) {
-                o.scriptPath = v;
-                haveScript = true;
+        }
+        if (const OptionSpec* option = FindOption(a)) {
+            const std::size_t count = ArgumentCount(*option);
+            if (args.size() - i - 1 < count) {
+                r.error = count == 1 ? "option " + a + " needs an argument"
+                                     : "option " + a + " needs " + std::string(option->arguments);
+                return r;
             }
-        } else if (a == "--data-dir") {
-            if (need(i, a, v)) {
-                if (v.empty()) {
-                    r.error = "--data-dir needs a folder";
-                } else {
-                    o.dataDir = v;
-                }
+            if (!option->apply(r.options, args.data() + i + 1, r.error)) {
+                return r;
             }
-        } else if (a == "--seed") {
-            std::uint64_t seed;
-            if (need(i, a, v) && !ParseUint64(v, seed)) {
-                r.error = "--seed needs a non-negative integer, got '" + v + "'";
-            } else if (r.error.empty()) {
-                o.seed = seed;
-            }
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--levels") {
-            if (need(i, a, v) && !ParseLevelRange(v, o.firstLevel, o.lastLevel)) {
-                r.error = "--levels needs A-B with whole numbers A <= B, got '" + v + "'";
-            }
-            haveLevels = true;
-        } else if (a == "--size") {
-            if (need(i, a, v) && !ParseSize(v, o.width, o.height)) {
-                r.error = "--size needs WxH in pixels, got '" + v + "'";
-            }
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--screenshot-after") {
-            double s;
-            if (need(i, a, v)) {
-                if (!ParseSeconds(v, s)) {
-                    r.error = "--screenshot-after needs seconds, got '" + v + "'";
-                } else if (i + 1 >= args.size()) {
-                    r.error = "--screenshot-after needs a file after the seconds";
-                } else {
-                    o.screenshotAfter = s;
-                    o.screenshotFile = args[++i];
-                }
-            }
-        } else if (a == "--frames") {
-            int n;
-            if (need(i, a, v) && (!ParseInt(v, n) || n < 0)) {
-                r.error = "--frames needs a non-negative whole number, got '" + v + "'";
-            } else if (r.error.empty()) {
-                o.frames = n;
-            }
-        } else if (a == "--no-frame-cap") {
-            o.noFrameCap = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--feedback-url") {
-            if (need(i, a, v)) {
-                o.feedbackUrl = v;
-            }
+            seen.push_back(option);
+            i += count;
         } else if (!a.empty() && a[0] == '-' &&
                    !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + Quote(a);
+            return r;
         } else {
             positional.push_back(a);
         }
     }
+
+    ChooseMode(r, positional, seen);
     if (!r.error.empty()) {
         return r;
     }
-
-    if (!positional.empty()) {
-        const std::string& cmd = positional[0];
-        if (cmd == "level") {
-            o.mode = Mode::Level;
-            if (positional.size() < 2) {
-                r.error = "level needs a level number";
-            } else if (!ParseInt(positional[1], o.level)) {
-                r.error =
-                    "level needs a whole number in the 32-bit range, got '" + positional[1] + "'";
-            } else if (positional.size() > 2) {
-                r.error = "unexpected argument '" + positional[2] + "'";
-            }
-            haveLevel = true;
-        } else if (cmd == "autoplay") {
-            o.mode = Mode::Autoplay;
-            if (!haveLevels) {
-                r.error = "autoplay needs --levels A-B";
-            } else if (positional.size() > 1) {
-                r.error = "unexpected argument '" + positional[1] + "'";
-            }
-        } else {
-            r.error = "unknown command '" + cmd + "'";
+    // An option another mode reads would be ignored here without a word: a
+    // screenshot never taken, a size never used. Refused instead.
+    const unsigned mode = ModeBit(r.options.mode);
+    for (const OptionSpec* option : seen) {
+        if (!(option->modes & mode)) {
+            r.error = std::string(option->name) + " does not apply to " + ModeName(r.options.mode) +
+                      "; it is for " + ModesNamed(option->modes);
+            return r;
         }
-    } else if (headless || haveScript) {
-        o.mode = Mode::Script;
-        if (!headless) {
-            r.error = "--script runs only with --headless";
-        } else if (!haveScript) {
-            r.error = "--headless needs --script FILE";
-        }
-    }
-    if (r.error.empty() && o.json && !haveLevel) {
-        r.error = "--json belongs to the level command";
-    }
-    if (r.error.empty() && haveLevels && o.mode != Mode::Autoplay) {
-        r.error = "--levels belongs to the autoplay command";
     }
     return r;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bv {
@@ -35,6 +38,37 @@ struct ParseResult {
     Options options;
     std::string error;  // empty on success
 };
+
+// The modes an option applies to, as a set of bits.
+enum ModeSet : unsigned {
+    kInWindow = 1u << 0,
+    kInScript = 1u << 1,
+    kInLevel = 1u << 2,
+    kInAutoplay = 1u << 3,
+    kInEveryMode = kInWindow | kInScript | kInLevel | kInAutoplay,
+};
+
+// One option of the command line. The table of them drives the parser, the
+// check that each option applies to the mode chosen, the help text and the
+// command line's fuzz target.
+struct OptionSpec {
+    std::string_view name;       // "--size"
+    std::string_view arguments;  // the words that follow it: "WxH", "S FILE"; "" for a flag
+    unsigned modes;              // ModeSet
+    std::string_view help;       // "" for the options the usage lines show
+    // Takes the option's arguments (as many as `arguments` has words); false
+    // with `error` set when one is not valid.
+    bool (*apply)(Options& options, const std::string* values, std::string& error);
+};
+std::span<const OptionSpec> CommandLineOptions();
+const OptionSpec* FindOption(std::string_view name);
+std::size_t ArgumentCount(const OptionSpec& option);
+
+// The largest window the game draws, whatever the GL could do: a frame that
+// size already takes hundreds of megabytes between the screen, the glow's
+// images and a screenshot. 8K UHD (7680x4320) in pixels, and 8192 a side.
+inline constexpr int kMaxWindowSide = 8192;
+inline constexpr long kMaxWindowPixels = 7680L * 4320L;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();

@@ -82,6 +82,21 @@ bool WriteScreenshot(GlRenderBackend& backend, const std::string& path) {
 
 }  // namespace
 
+std::string FrameSizeProblem(int frameWidth, int frameHeight, int maxWidth, int maxHeight,
+                             const Options& options) {
+    if (frameWidth <= maxWidth && frameHeight <= maxHeight) {
+        return "";
+    }
+    const std::string asked = std::to_string(options.width) + "x" + std::to_string(options.height);
+    std::string message = "--size " + asked + " is larger than this GL can draw: at most " +
+                          std::to_string(maxWidth) + "x" + std::to_string(maxHeight) + " pixels";
+    if (frameWidth != options.width || frameHeight != options.height) {
+        message += " (the window's frame is " + std::to_string(frameWidth) + "x" +
+                   std::to_string(frameHeight) + " pixels on this screen)";
+    }
+    return message;
+}
+
 int RunWindow(const Options& options, const SceneSetup& setup) {
     // The slow CPU work of start-up runs while SDL and the GL driver start.
     auto fontBake = std::async(std::launch::async, [] {
@@ -112,6 +127,21 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
     if (!backend) {
         std::fprintf(stderr, "brevanto: the renderer did not start: %s\n", error.c_str());
         return 1;
+    }
+    {
+        // A fullscreen window is the screen's size; the size asked for is
+        // the one it has once it leaves fullscreen.
+        int frameWidth = options.width, frameHeight = options.height;
+        if (!options.fullscreen) {
+            window->DrawableSize(frameWidth, frameHeight);
+        }
+        const GlApi& gl = backend->api();
+        const std::string problem =
+            FrameSizeProblem(frameWidth, frameHeight, gl.maxFrameWidth, gl.maxFrameHeight, options);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "brevanto: %s\n", problem.c_str());
+            return 2;
+        }
     }
     if (!options.quiet) {
         std::fprintf(stderr, "brevanto: %s (%s, %s)\n", window->profileName(),

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "platform/Function.h"
@@ -43,6 +44,12 @@ struct WindowContext {
     bool quitRequested = false;
     int exitStatus = 0;
 };
+
+// The window's frame against the largest the GL context can draw (its
+// viewport and texture limits): "" when it fits, else the message for the
+// player, naming the --size asked for.
+std::string FrameSizeProblem(int frameWidth, int frameHeight, int maxWidth, int maxHeight,
+                             const Options& options);
 
 // Starts what the window shows: registers scenes and loads the first.
 using SceneSetup = std::function<void(WindowContext&)>;

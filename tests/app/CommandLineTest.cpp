@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/CommandLine.h"
+#include "app/WindowProgram.h"
+#include "support/RunBrevanto.h"
 
 using bv::Mode;
 using bv::ParseCommandLine;
@@ -67,4 +72,100 @@ TEST(CommandLine, UsageErrors) {
 TEST(CommandLine, ExtremeLevelsParse) {
     EXPECT_EQ(ParseCommandLine({"level", "2147483647"}).options.level, 2147483647);
     EXPECT_EQ(ParseCommandLine({"level", "-2147483648"}).options.level, -2147483647 - 1);
+}
+
+// An option read by one mode alone would be dropped without a word by the
+// others (a screenshot never written, a window size never used): each is a
+// usage error there that names the option and where it belongs.
+TEST(CommandLine, AnOptionIsRefusedInAModeItDoesNotApplyTo) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"level", "1", "--quiet"},
+        {"level", "1", "--size", "720x1280"},
+        {"level", "1", "--feedback-url", "https://feedback.example.com/"},
+        {"level", "1", "--headless"},
+        {"autoplay", "--levels", "1-2", "--screenshot-after", "1", "shot.png"},
+        {"autoplay", "--levels", "1-2", "--no-frame-cap"},
+        {"autoplay", "--levels", "1-2", "--json"},
+        {"--headless", "--script", "s.txt", "--autoplay"},
+        {"--headless", "--script", "s.txt", "--frames", "3"},
+        {"--headless", "--script", "s.txt", "--fullscreen"},
+        {"--headless", "--script", "s.txt", "--levels", "1-2"},
+        {"--json"},
+        {"--levels", "1-2"},
+    };
+    for (const auto& args : refused) {
+        const bv::ParseResult r = ParseCommandLine(args);
+        std::string option;
+        for (const auto& a : args) {
+            if (a.rfind("--", 0) == 0 && a != "--headless" && a != "--script" && a != "--levels") {
+                option = a;
+            }
+        }
+        if (option.empty()) {
+            option = args[0] == "level" ? "--headless" : "--levels";
+        }
+        EXPECT_NE(r.error.find(option + " does not apply to"), std::string::npos)
+            << args[0] << " " << option << ": " << r.error;
+    }
+    const std::vector<std::vector<std::string>> accepted = {
+        {"--headless", "--script", "s.txt", "--feedback-url", "https://feedback.example.com/"},
+        {"level", "1", "--data-dir", "d", "--seed", "3"},
+        {"autoplay", "--levels", "1-2", "--data-dir", "d", "--seed", "3"},
+        {"--headless", "--script", "s.txt", "--data-dir", "d", "--seed", "3"},
+        {"--quiet", "--frames", "1", "--feedback-url", "https://feedback.example.com/"},
+    };
+    for (const auto& args : accepted) {
+        EXPECT_EQ(ParseCommandLine(args).error, "") << args[0];
+    }
+}
+
+// The window is no larger than a sane maximum (8 K in pixels, 8192 a side)
+// whatever the GL could do: 16384x16384 would take gigabytes for one frame.
+TEST(CommandLine, TheWindowSizeIsCapped) {
+    struct Case {
+        const char* size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"16384x16384", false}, {"8193x100", false}, {"100x8193", false}, {"8192x4051", false},
+        {"8192x4050", true},    {"4320x7680", true}, {"1x1", true},
+    };
+    for (const Case& c : cases) {
+        const bv::ParseResult r = ParseCommandLine({"--size", c.size});
+        EXPECT_EQ(r.error.empty(), c.ok) << c.size << ": " << r.error;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find("larger than"), std::string::npos) << r.error;
+        }
+    }
+}
+
+// The frame the window draws, against what the GL context says it can draw.
+TEST(CommandLine, AFrameLargerThanTheGlDrawsIsRefusedNamingBoth) {
+    bv::Options asked;
+    asked.width = 5000;
+    asked.height = 3000;
+    EXPECT_EQ(bv::FrameSizeProblem(5000, 3000, 8192, 8192, asked), "");
+    EXPECT_EQ(bv::FrameSizeProblem(4096, 4096, 4096, 4096, asked), "");
+    const std::string tooWide = bv::FrameSizeProblem(5000, 3000, 4096, 8192, asked);
+    EXPECT_NE(tooWide.find("--size 5000x3000"), std::string::npos) << tooWide;
+    EXPECT_NE(tooWide.find("4096x8192"), std::string::npos) << tooWide;
+    // A high-DPI screen doubles the frame: the message says so.
+    const std::string doubled = bv::FrameSizeProblem(10000, 6000, 8192, 8192, asked);
+    EXPECT_NE(doubled.find("10000x6000"), std::string::npos) << doubled;
+}
+
+// The program itself: such a command line ends with a usage error before
+// anything runs (no level printed, no window opened, no game started).
+TEST(CommandLine, TheProgramStopsOnAnOptionOutOfPlaceOrASizeTooLarge) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"level", "1", "--quiet"},
+        {"autoplay", "--levels", "1-1", "--frames", "5"},
+        {"--size", "16384x16384"},
+    };
+    for (const auto& args : cases) {
+        const auto r = bv::test::RunBrevanto(args);
+        EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("Try 'brevanto --help'"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }

@@ -4,7 +4,6 @@
 
 #include "support/RunBrevanto.h"
 
-using bv::test::RunBrevanto;
 using bv::test::RunScript;
 using bv::test::TempDir;
 
@@ -28,8 +27,9 @@ TEST(FeedbackUrlOption, PlainHttpIsAcceptedOnlyForThisMachine) {
         {"not a url", 2, "not a valid URL"},
         {"", 2, "empty"},
     };
+    TempDir data;
     for (const Case& c : cases) {
-        const auto r = RunBrevanto({"level", "1", "--feedback-url", c.url});
+        const auto r = RunScript("", data.path(), {"--feedback-url", c.url});
         EXPECT_EQ(r.status, c.status) << c.url << ": " << r.err;
         if (c.status == 2) {
             EXPECT_NE(r.err.find("--feedback-url"), std::string::npos) << r.err;

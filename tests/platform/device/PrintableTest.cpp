@@ -19,7 +19,9 @@ TEST(Printable, EscapesControlsAndBytesThatAreNotUtf8) {
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
         {"del\x7f", "del\\x7f"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},  // C1 CSI, valid UTF-8
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},  // C1 CSI, valid UTF-8
         {"\xff\xfe", "\\xff\\xfe"},
         {"\xe2\x82", "\\xe2\\x82"},           // cut short
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate

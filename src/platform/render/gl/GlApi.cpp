@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlApi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -107,6 +108,16 @@ bool GlApi::Load(Loader loader, std::string& error) {
     if (!error.empty()) {
         return false;
     }
+
+    GLint dims[2] = {0, 0};
+    GetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    maxViewportWidth = dims[0];
+    maxViewportHeight = dims[1];
+    // A frame of the game is drawn into the window and into images of its
+    // size (the world image the glow reads), so both limits apply.
+    maxFrameWidth = std::min(maxViewportWidth, maxTextureSize);
+    maxFrameHeight = std::min(maxViewportHeight, maxTextureSize);
 
     if (es) {
         dialect = GlDialect::Es;

@@ -27,6 +27,11 @@ struct GlApi {
     std::string version, renderer;
     bool hasVertexArrays = false;
     bool hasInvalidate = false;
+    // What the context can draw into, as it reports it; the largest frame
+    // the renderer can draw is the smaller of the viewport and texture limits.
+    int maxViewportWidth = 0, maxViewportHeight = 0;
+    int maxTextureSize = 0;
+    int maxFrameWidth = 0, maxFrameHeight = 0;
 
     PFNGLGETSTRINGPROC GetString = nullptr;
     PFNGLGETINTEGERVPROC GetIntegerv = nullptr;
