@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device/Log.h"
+#include "platform/net/CurlRequest.h"
 
 namespace bv {
 namespace {
@@ -227,20 +228,8 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
 
     const std::string urlText(url);
     CURL* e = t->easy;
-    bool set = true;
+    bool set = ApplyRequestSettings(e, urlText, _options);
     auto check = [&set](CURLcode code) { set = set && code == CURLE_OK; };
-    check(curl_easy_setopt(e, CURLOPT_URL, urlText.c_str()));
-    check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
-    check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-    check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _options.connectTimeoutMs));
-    check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, _options.totalTimeoutMs));
-    check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
-    check(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                           static_cast<curl_off_t>(_options.maxResponseBytes)));
     check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers));
     check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader));
     check(curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()));

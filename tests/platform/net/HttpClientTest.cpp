@@ -243,6 +243,48 @@ TEST_F(HttpClientTest, TheStatusDecidesWhateverFollowsIt) {
     }
 }
 
+// A proxy named in the environment is never used for this machine: a
+// plain-http post to a loopback address would otherwise leave the machine
+// in clear text, to the proxy. (Here the "proxy" is a loopback port nothing
+// listens on, so using it fails the request at once.)
+TEST_F(HttpClientTest, ALoopbackAddressIsReachedDirectlyWhateverProxyIsSet) {
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort());
+    struct SavedVariable {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name :
+         {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? value : "", value != nullptr});
+        ::unsetenv(name);
+    }
+    ::setenv("http_proxy", proxy.c_str(), 1);
+    ::setenv("all_proxy", proxy.c_str(), 1);
+    server.SetBehaviour(ServerBehaviour::Answer, 200, "ok");
+    {
+        auto client = MakeClient();
+        for (const std::string host : {"127.0.0.1", "localhost"}) {
+            const std::string url =
+                "http://" + host + ":" + std::to_string(server.port()) + "/survey.php";
+            const HttpRequest request = client->Post(url, kForm, "a=1");
+            const HttpResult& result = PumpUntilDone(*client, request);
+            EXPECT_TRUE(result.ok) << url << ": " << result.error;
+        }
+        ExpectIdle(*client);
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+    for (const SavedVariable& v : saved) {
+        if (v.set) {
+            ::setenv(v.name, v.value.c_str(), 1);
+        } else {
+            ::unsetenv(v.name);
+        }
+    }
+}
+
 // A feedback host whose name does not resolve (no network, a typo in the
 // build setting): ".invalid" never resolves anywhere. The look-up runs off the
 // frame, so it also must leave no thread's descriptor behind.
