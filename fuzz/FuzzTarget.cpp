@@ -25,6 +25,8 @@ constexpr std::array kTargets{
     FuzzTarget{"level_random", MakeLevelRandomFuzz},
     FuzzTarget{"level", MakeLevelFuzz},
     FuzzTarget{"play", MakePlayFuzz},
+    FuzzTarget{"command_line", MakeCommandLineFuzz},
+    FuzzTarget{"feedback_url", MakeFeedbackUrlFuzz},
 };
 
 }  // namespace

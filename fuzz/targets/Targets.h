@@ -13,5 +13,7 @@ std::unique_ptr<FuzzSession> MakeFormFuzz();
 std::unique_ptr<FuzzSession> MakeLevelRandomFuzz();
 std::unique_ptr<FuzzSession> MakeLevelFuzz();
 std::unique_ptr<FuzzSession> MakePlayFuzz();
+std::unique_ptr<FuzzSession> MakeCommandLineFuzz();
+std::unique_ptr<FuzzSession> MakeFeedbackUrlFuzz();
 
 }  // namespace bv::fuzz

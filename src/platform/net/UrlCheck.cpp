@@ -41,6 +41,12 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+UrlCheck Refused(std::string message) {
+    UrlCheck check;
+    check.error = std::move(message);
+    return check;
+}
+
 }  // namespace
 
 bool IsLoopbackHost(std::string_view host) {
@@ -68,31 +74,38 @@ UrlCheck CheckFeedbackUrl(std::string_view url) {
     // hold line breaks or terminal escapes.
     const std::string shown = Printable(url);
     if (text.empty()) {
-        return {false, "The feedback URL is empty"};
+        return Refused("The feedback URL is empty");
     }
+    // libcurl takes the address as a C string: past a NUL byte it would see
+    // another address than the one checked and kept.
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
-                                CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        return {false, "The feedback URL \"" + shown + "\" is not a valid URL"};
+    if (text.find('\0') != std::string::npos || !parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+            CURLUE_OK) {
+        return Refused("The feedback URL \"" + shown + "\" is not a valid URL");
     }
     const CurlString scheme = GetPart(parsed.get(), CURLUPART_SCHEME);
     const CurlString host = GetPart(parsed.get(), CURLUPART_HOST);
     // The parser gives the scheme in lower case.
     const std::string_view schemeText(scheme ? scheme.get() : "");
     if (schemeText != "https" && schemeText != "http") {
-        return {false, "The feedback URL \"" + shown +
-                           "\" must start with https:// (or http:// for a loopback address)"};
+        return Refused("The feedback URL \"" + shown +
+                       "\" must start with https:// (or http:// for a loopback address)");
     }
     if (!host || host.get()[0] == '\0') {
-        return {false, "The feedback URL \"" + shown + "\" has no host"};
+        return Refused("The feedback URL \"" + shown + "\" has no host");
     }
     if (schemeText == "http" && !IsLoopbackHost(host.get())) {
-        return {false, "The feedback URL \"" + shown +
-                           "\" uses plain http:// for a host that is not this machine; use "
-                           "https:// (plain http:// is allowed only for a loopback address: "
-                           "127.0.0.0/8, ::1 or localhost)"};
+        return Refused("The feedback URL \"" + shown +
+                       "\" uses plain http:// for a host that is not this machine; use "
+                       "https:// (plain http:// is allowed only for a loopback address: "
+                       "127.0.0.0/8, ::1 or localhost)");
     }
-    return {true, ""};
+    UrlCheck accepted;
+    accepted.ok = true;
+    accepted.scheme = schemeText;
+    accepted.host = host.get();
+    return accepted;
 }
 
 }  // namespace bv

@@ -9,6 +9,10 @@ namespace bv {
 struct UrlCheck {
     bool ok = false;
     std::string error;
+    // What the verdict was made on, when ok: the scheme ("https" or "http")
+    // and the host as the URL parser gave them.
+    std::string scheme;
+    std::string host;
     explicit operator bool() const { return ok; }
 };
 

@@ -50,6 +50,18 @@ TEST(CheckFeedbackUrl, AcceptsHttpsAnywhereAndPlainHttpOnlyForThisMachine) {
     }
 }
 
+// libcurl reads the address as a C string; past a NUL it would post to an
+// address other than the one checked (here: only the part before it).
+TEST(CheckFeedbackUrl, AnAddressWithANulByteIsRefused) {
+    using namespace std::string_literals;
+    for (const std::string& url : {"https://feedback.example.com/\0http://evil.example/"s,
+                                   "http://127.0.0.1/\0"s, "\0https://feedback.example.com/"s}) {
+        const bv::UrlCheck check = bv::CheckFeedbackUrl(url);
+        EXPECT_FALSE(check.ok) << check.error;
+        EXPECT_NE(check.error.find("\\x00"), std::string::npos) << check.error;
+    }
+}
+
 TEST(CheckFeedbackUrl, RefusalSaysWhatIsAllowed) {
     const bv::UrlCheck check = bv::CheckFeedbackUrl("http://feedback.example.com/survey.php");
     ASSERT_FALSE(check);

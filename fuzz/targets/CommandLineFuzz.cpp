@@ -1,0 +1,164 @@
+// The command-line parser on any arguments (the input split at NUL bytes): a
+// refusal says why in text a terminal shows as it is; an accepted command
+// line holds only what its mode reads, within the bounds the options set,
+// and written out again from the option table it parses to the same options.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "app/CommandLine.h"
+#include "support/Utf8Check.h"
+#include "targets/Targets.h"
+
+namespace bv::fuzz {
+namespace {
+
+std::vector<std::string> SplitAtNul(std::string_view text) {
+    std::vector<std::string> args;
+    while (!text.empty() && args.size() < 64) {
+        const std::size_t nul = text.find('\0');
+        args.emplace_back(text.substr(0, nul));
+        text = nul == std::string_view::npos ? std::string_view{} : text.substr(nul + 1);
+    }
+    return args;
+}
+
+std::string Seconds(double s) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", s);
+    return buf;
+}
+
+// The options as a command line, each one written the one way the table
+// names it.
+std::vector<std::string> CommandLineOf(const Options& o) {
+    std::vector<std::string> args;
+    switch (o.mode) {
+        case Mode::Level:
+            args = {"level", std::to_string(o.level)};
+            if (o.json) {
+                args.push_back("--json");
+            }
+            break;
+        case Mode::Autoplay:
+            args = {"autoplay", "--levels",
+                    std::to_string(o.firstLevel) + "-" + std::to_string(o.lastLevel)};
+            break;
+        case Mode::Script:
+            args = {"--headless", "--script", o.scriptPath};
+            break;
+        case Mode::Window:
+            args = {"--size", std::to_string(o.width) + "x" + std::to_string(o.height)};
+            if (o.fullscreen) {
+                args.push_back("--fullscreen");
+            }
+            if (o.autoplay) {
+                args.push_back("--autoplay");
+            }
+            if (o.screenshotAfter) {
+                args.insert(args.end(),
+                            {"--screenshot-after", Seconds(*o.screenshotAfter), o.screenshotFile});
+            }
+            if (o.frames) {
+                args.insert(args.end(), {"--frames", std::to_string(*o.frames)});
+            }
+            if (o.noFrameCap) {
+                args.push_back("--no-frame-cap");
+            }
+            if (o.quiet) {
+                args.push_back("--quiet");
+            }
+            break;
+        case Mode::Help:
+        case Mode::Version:
+            break;
+    }
+    if (o.feedbackUrl) {
+        args.insert(args.end(), {"--feedback-url", *o.feedbackUrl});
+    }
+    if (o.dataDir) {
+        args.insert(args.end(), {"--data-dir", *o.dataDir});
+    }
+    if (o.seed) {
+        args.insert(args.end(), {"--seed", std::to_string(*o.seed)});
+    }
+    return args;
+}
+
+bool SameOptions(const Options& a, const Options& b) {
+    return a.mode == b.mode && a.dataDir == b.dataDir && a.seed == b.seed &&
+           a.scriptPath == b.scriptPath && a.level == b.level && a.json == b.json &&
+           a.firstLevel == b.firstLevel && a.lastLevel == b.lastLevel && a.width == b.width &&
+           a.height == b.height && a.fullscreen == b.fullscreen && a.autoplay == b.autoplay &&
+           a.screenshotAfter == b.screenshotAfter && a.screenshotFile == b.screenshotFile &&
+           a.frames == b.frames && a.noFrameCap == b.noFrameCap && a.quiet == b.quiet &&
+           a.feedbackUrl == b.feedbackUrl;
+}
+
+// What a mode does not read stays as it was: nothing is silently ignored.
+void CheckOnlyTheModesOwn(const Options& o) {
+    const Options defaults;
+    if (o.mode != Mode::Window) {
+        Expect(o.width == defaults.width && o.height == defaults.height && !o.fullscreen &&
+                   !o.autoplay && !o.screenshotAfter && !o.frames && !o.noFrameCap && !o.quiet,
+               "window options only in the window");
+    }
+    if (o.mode != Mode::Window && o.mode != Mode::Script) {
+        Expect(!o.feedbackUrl, "the feedback address only where the game's menus run");
+    }
+    Expect(o.mode == Mode::Level || !o.json, "--json only with the level command");
+    Expect(o.mode == Mode::Script || o.scriptPath.empty(), "a script only for --headless");
+    if (o.mode == Mode::Autoplay) {
+        Expect(o.firstLevel <= o.lastLevel, "the levels run upwards");
+    }
+}
+
+void CheckBounds(const Options& o) {
+    Expect(o.width > 0 && o.height > 0 && o.width <= kMaxWindowSide && o.height <= kMaxWindowSide &&
+               static_cast<long>(o.width) * o.height <= kMaxWindowPixels,
+           "the window size is within the cap");
+    if (o.screenshotAfter) {
+        Expect(std::isfinite(*o.screenshotAfter) && *o.screenshotAfter >= 0,
+               "the screenshot time is finite and not negative");
+    }
+    if (o.frames) {
+        Expect(*o.frames >= 0, "the frame count is not negative");
+    }
+}
+
+class CommandLineFuzz final : public FuzzSession {
+  public:
+    void Run(std::span<const std::uint8_t> data) override {
+        const std::vector<std::string> args = SplitAtNul(AsText(data));
+        const ParseResult r = ParseCommandLine(args);
+        if (!r.error.empty()) {
+            // The message quotes the arguments and goes to a terminal as it is.
+            Expect(test::IsValidUtf8(r.error) && test::HasNoControls(r.error),
+                   "a usage error shows the arguments escaped");
+            return;
+        }
+        const Options& o = r.options;
+        if (o.mode == Mode::Help || o.mode == Mode::Version) {
+            return;
+        }
+        CheckOnlyTheModesOwn(o);
+        CheckBounds(o);
+        const ParseResult again = ParseCommandLine(CommandLineOf(o));
+        if (!again.error.empty()) {
+            Fail(Concat("the written-out command line is refused: ", again.error));
+            return;
+        }
+        Expect(SameOptions(again.options, o),
+               "the written-out command line parses to the same options");
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FuzzSession> MakeCommandLineFuzz() {
+    return std::make_unique<CommandLineFuzz>();
+}
+
+}  // namespace bv::fuzz
