@@ -7,6 +7,7 @@
 # Steps, run in order (positions are in the game's 1080 x 1920 reference
 # pixels; the window is 540 x 960, so they are halved):
 #   wait-log TEXT    wait (at most 15 s) until a log line contains TEXT
+#   wait-logs N TEXT wait (at most 15 s) until N log lines contain TEXT
 #   click X Y        left click at the reference point (X, Y)
 #   key NAME         press a key in the window (Escape, space, 0, F11, ...)
 #   type TEXT        type TEXT in the window, key by key (ASCII and Latin-1)
@@ -78,16 +79,21 @@ while [ $# -gt 0 ]; do
   step=$1
   shift
   case "$step" in
-    wait-log)
+    wait-log | wait-logs)
+      count=1
+      if [ "$step" = wait-logs ]; then
+        count=$1
+        shift
+      fi
       text=$1
       shift
       found=0
       for _ in $(seq 150); do
-        if grep -qF -- "$text" "$out/log.txt"; then found=1; break; fi
+        if [ "$(grep -cF -- "$text" "$out/log.txt")" -ge "$count" ]; then found=1; break; fi
         kill -0 "$game" 2>/dev/null || break
         sleep 0.1
       done
-      [ $found -eq 1 ] || fail "no log line with '$text'"
+      [ $found -eq 1 ] || fail "fewer than $count log lines with '$text'"
       ;;
     click)
       x=$(( $1 * scale_num / scale_den ))

@@ -9,6 +9,7 @@
 #include "app/Json.h"
 #include "app/LogPrinter.h"
 #include "core/GameManager.h"
+#include "platform/ads/AdOverlayView.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/loop/Time.h"
@@ -86,13 +87,12 @@ bool Autoplayer::IsTop(EnumUI id) const {
 }
 
 bool Autoplayer::CloseInterstitial() {
-    SimulatedAdNetwork& ads = _host.ads();
-    if (!ads.IsShowing()) {
+    if (!_host.ads().IsShowing()) {
         return false;
     }
     // Its close button, once it shows, is what a player taps.
-    if (ads.overlay().closable) {
-        ads.CloseEarly();
+    if (Selectable* close = _host.ui().FindControl(AdOverlayView::kCloseName)) {
+        _host.engine().input().Tap(close->rectTransform()->ScreenCenter());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "content/Scenes.h"
+#include "platform/ads/AdOverlayView.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
@@ -48,6 +49,9 @@ GameHost::GameHost(const Config& config) {
     }
     _engine.AddSystem(_ads.get());
     AdNetwork::Install(_ads.get());
+    // After the network's system, so each frame the overlay follows the
+    // network's clock of that frame; kept across the scene loads to come.
+    AdOverlayView::Create(_engine.scene(), *_ads);
     // The game's only request is the feedback form, whose answer is its
     // status: a 2xx is "sent" whatever the server sends after it.
     HttpOptions http;

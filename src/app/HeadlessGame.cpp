@@ -13,6 +13,7 @@
 #include "app/GameState.h"
 #include "app/LogPrinter.h"
 #include "app/Script.h"
+#include "platform/ads/AdOverlayView.h"
 #include "platform/device/Printable.h"
 #include "platform/loop/Time.h"
 #include "platform/net/HttpClient.h"
@@ -87,9 +88,8 @@ void HeadlessGame::Tap() {
             }
         }
     }
-    if (!_host.ads().IsShowing()) {
-        _host.engine().input().Tap(chosen);
-    }
+    // With an advert up, its card takes the tap, as it takes a finger's.
+    _host.engine().input().Tap(chosen);
     NextFrame();
 }
 
@@ -107,11 +107,11 @@ std::string HeadlessGame::ReachableNames() {
 }
 
 bool HeadlessGame::Click(const std::string& name, std::string& why) {
-    if (_host.ads().IsShowing()) {
+    Selectable* control = _host.ui().FindControl(name);
+    if (!control && _host.ads().IsShowing()) {
         why = "click " + name + ": an advert covers the screen";
         return false;
     }
-    Selectable* control = _host.ui().FindControl(name);
     if (!control) {
         why = "click " + name +
               ": no visible, interactable control of that name (reachable: " + ReachableNames() +
@@ -156,10 +156,41 @@ void HeadlessGame::SetAdLatency(double seconds) {
     _host.ads().SetLoadLatency(static_cast<float>(seconds));
 }
 bool HeadlessGame::AdWatch() {
-    return _host.ads().WatchToEnd();
+    return CloseAdvertOnceItShows(true);
 }
 bool HeadlessGame::AdClose() {
-    return _host.ads().CloseEarly();
+    return CloseAdvertOnceItShows(false);
+}
+
+bool HeadlessGame::CloseAdvertOnceItShows(bool toTheEnd) {
+    SimulatedAdNetwork& ads = _host.ads();
+    if (!ads.IsShowing()) {
+        return false;
+    }
+    // Frames run until the player would tap: as soon as the close button
+    // shows, or, sitting through a rewarded advert, once its reward is earned.
+    // An advert shows its button within seconds; the bound only keeps a
+    // broken one from holding the script for ever.
+    constexpr int kLongestFrames = 60 * 60;
+    AdOverlay overlay;
+    for (int i = 0; i < kLongestFrames; ++i) {
+        ads.ReadOverlay(overlay);
+        if (!overlay.visible) {
+            return true;  // it went by itself
+        }
+        const bool waitForReward = toTheEnd && overlay.format == AdFormat::Rewarded;
+        if (overlay.closable && (!waitForReward || overlay.rewardEarned)) {
+            break;
+        }
+        NextFrame();
+    }
+    Selectable* close = _host.ui().FindControl(AdOverlayView::kCloseName);
+    if (!close) {
+        return false;
+    }
+    _host.engine().input().Tap(close->rectTransform()->ScreenCenter());
+    NextFrame();
+    return true;
 }
 std::string HeadlessGame::DumpJson() {
     return GameStateJson(_host);

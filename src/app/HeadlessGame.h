@@ -33,6 +33,9 @@ class HeadlessGame final : public ScriptHost {
     // see its effect.
     void NextFrame();
     std::string ReachableNames();
+    // Taps the advert's close button once it shows (and, with `toTheEnd`,
+    // once a rewarded advert's reward is earned). False with no advert up.
+    bool CloseAdvertOnceItShows(bool toTheEnd);
 
     GameHost& _host;
 };

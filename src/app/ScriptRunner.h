@@ -21,7 +21,11 @@ class ScriptHost {
     virtual void SetOnline(bool online) = 0;
     virtual void SetAdFill(bool fill) = 0;
     virtual void SetAdLatency(double seconds) = 0;
-    virtual bool AdWatch() = 0;  // false when no advert is on screen
+    // The advert on screen closed with its close button, as a player would:
+    // AdWatch sits through a rewarded advert's countdown first, AdClose taps
+    // as soon as the button shows (a rewarded advert then gives no reward).
+    // Both let the frames until then run; false when no advert is on screen.
+    virtual bool AdWatch() = 0;
     virtual bool AdClose() = 0;
     virtual std::string DumpJson() = 0;
     virtual double UnscaledTime() const = 0;

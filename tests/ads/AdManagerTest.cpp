@@ -261,7 +261,9 @@ TEST_F(AdManagerTest, IsRewardedAdLoadedLogsAndIsFalseAfterTheShowUntilTheNextLo
 struct ShowCase {
     const char* name;
     bv::SimulatedAdNetwork::Faults faults;
-    enum Player { Watch, CloseEarly, WaitForTheCountdown } player;
+    // Watch and CloseEarly decide at once; SitThroughTheCountdown waits for
+    // the reward to be earned and then taps the close button.
+    enum Player { Watch, CloseEarly, SitThroughTheCountdown } player;
     std::vector<std::pair<AdEventKind, float>> injected;  // extra callbacks: kind, delay
     WatchAdStatus expected;
 };
@@ -315,6 +317,10 @@ TEST_P(RewardedShow, SettlesExactlyOnceOnTheMainThreadWithAtMostOneReward) {
     for (const auto& [kind, delay] : c.injected) {
         network.Inject(advert, kind, delay);
     }
+    if (c.player == ShowCase::SitThroughTheCountdown) {
+        Run(6.0);
+        EXPECT_TRUE(network.Close());
+    }
     Run(10.0);
 
     EXPECT_EQ(outcome.count(), 1);
@@ -363,12 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"ReversedInTheFrame", Reversed(), ShowCase::Watch, {}, WatchAdStatus::Watched},
         ShowCase{"CountdownRunsOut",
                  Order(bv::RewardOrder::CloseThenReward),
-                 ShowCase::WaitForTheCountdown,
+                 ShowCase::SitThroughTheCountdown,
                  {},
                  WatchAdStatus::Watched},
         ShowCase{"RewardWhileStillOnScreen",
                  {},
-                 ShowCase::WaitForTheCountdown,
+                 ShowCase::SitThroughTheCountdown,
                  {{AdEventKind::RewardEarned, 0.1f}},
                  WatchAdStatus::Watched},
         ShowCase{"ClosedEarly", {}, ShowCase::CloseEarly, {}, WatchAdStatus::Canceled},

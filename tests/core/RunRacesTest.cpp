@@ -143,7 +143,7 @@ TEST(RunRaces, AdvertWatchedAfterTheOfferWasDeclinedChangesNothing) {
     h.StartRun();
     h.CrashToPanel();
     ASSERT_TRUE(h.ClickWhenReady("Continue"));
-    h.Back();  // declines: the game-over panel
+    h.BackPastTheAdvert();  // declines: the game-over panel
     ASSERT_TRUE(h.TopIs(EnumUI::GameOverPanel));
     ASSERT_TRUE(h.host.ads().WatchToEnd());
     h.Run(0.5);
@@ -160,8 +160,8 @@ TEST(RunRaces, AdvertOutcomeAfterGoingHomeChangesNothing) {
     h.StartRun();
     h.CrashToPanel();
     ASSERT_TRUE(h.ClickWhenReady("Continue"));
-    h.Back();  // decline: game over
-    h.Back();  // restart: the reset begins
+    h.BackPastTheAdvert();  // decline: game over
+    h.BackPastTheAdvert();  // restart: the reset begins
     ASSERT_TRUE(h.gm().IsResetting());
     ASSERT_TRUE(h.host.ads().WatchToEnd());
     ASSERT_TRUE(h.BackOnMenu());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,14 @@ bool IsButtonBlue(const E2eRun& r, const std::string& shot, int x, int y) {
     return PixelOf(r, shot, x, y, red, green, blue) && blue > 200 && blue > red + 60;
 }
 
+// The advert's card, drawn opaque in (9, 10, 15), a shade no screen of the
+// game uses.
+bool IsAdvertCard(const E2eRun& r, const std::string& shot, int x, int y) {
+    int red = 0, green = 0, blue = 0;
+    return PixelOf(r, shot, x, y, red, green, blue) && std::abs(red - 9) <= 4 &&
+           std::abs(green - 10) <= 4 && std::abs(blue - 15) <= 4;
+}
+
 // A player's session: the menu (and the developer console over it with F1),
 // Play with the mouse, Escape pauses the run and resumes it, and switching to
 // another window pauses it again.
@@ -146,6 +155,51 @@ TEST_F(WindowEndToEnd, TheFeedbackFormIsTypedIntoAndSent) {
     const std::vector<FormField> expected = {
         {"name", "Zoe & Bob=1%"}, {"score", "1+1=2 50%"}, {"idea", "More levels, please!"}};
     EXPECT_EQ(FormDecode(requests[0].body), expected) << requests[0].body;
+}
+
+// The adverts, as a player meets them in the window. With this seed the first
+// reset draws an interstitial: it covers the menu, shows its close button
+// after its moment, and a click on it gives the menu back. The next crash's
+// continue plays the rewarded advert: its countdown runs, then a click on its
+// close button continues the run. Before, neither advert was drawn: the
+// interstitial stayed "on screen" unseen and the continue failed.
+TEST_F(WindowEndToEnd, InterstitialClosedThenRewardedAdvertWatchedToTheEndContinuesTheRun) {
+    // Reference points: Play (540, 990), the continue panel's Continue (540,
+    // 980) and NoThanks (540, 1250), the game-over panel's Restart (540,
+    // 1120), the advert's close button (902, 108). Window points for pixels:
+    // (140, 470) on Play beside its caption and clear of the advert's texts,
+    // (400, 54) on the close button beside its caption.
+    const E2eRun r = Play(
+        "wait-log 'UI manager initialized' sleep 0.3 click 540 990 wait-log 'Start Game' "
+        "wait-log 'Rewarded ad loaded' sleep 3.2 click 540 1250 sleep 1 click 540 1120 "
+        "wait-log 'Show interstitial' sleep 0.3 shot interstitial pixel interstitial 140 470 "
+        "pixel interstitial 400 54 sleep 2.2 shot closable pixel closable 400 54 "
+        "click 902 108 sleep 0.6 shot menu pixel menu 140 470 "
+        "click 540 990 wait-logs 2 'Start Game' wait-logs 2 'Rewarded ad loaded' sleep 0.5 "
+        "click 540 980 wait-log 'Showing rewarded ad' sleep 0.5 shot rewarded "
+        "pixel rewarded 140 470 pixel rewarded 400 54 sleep 6 shot earned "
+        "click 902 108 wait-log Watched sleep 0.5 shot continued pixel continued 140 470",
+        "--seed 4");
+    if (r.status == 4) {
+        GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
+    }
+    if (r.log.find("Net not available!") != std::string::npos) {
+        GTEST_SKIP() << "skipped: this machine has no network, so no continue is offered";
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.log;
+    EXPECT_NE(r.log.find(" log Show interstitial\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find(" log Watched\n"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(" log Canceled\n"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("Another advert is on screen"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(" error "), std::string::npos) << r.log;
+
+    EXPECT_TRUE(IsAdvertCard(r, "interstitial", 140, 470)) << r.out;  // over Play
+    EXPECT_TRUE(IsAdvertCard(r, "interstitial", 400, 54)) << r.out;   // no close yet
+    EXPECT_FALSE(IsAdvertCard(r, "closable", 400, 54)) << r.out;
+    EXPECT_TRUE(IsButtonBlue(r, "menu", 140, 470)) << r.out;
+    EXPECT_TRUE(IsAdvertCard(r, "rewarded", 140, 470)) << r.out;  // over the offer
+    EXPECT_FALSE(IsAdvertCard(r, "rewarded", 400, 54)) << r.out;  // closable at once
+    EXPECT_FALSE(IsAdvertCard(r, "continued", 140, 470)) << r.out;
 }
 
 }  // namespace

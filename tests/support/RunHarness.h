@@ -99,6 +99,14 @@ class RunHarness {
         host.engine().input().PressKey(Key::Back);
         Frame();
     }
+    // What the back key does to the game, while an advert covers it: the
+    // advert keeps the key itself, so this plays a press that gets past it
+    // (a network whose advert passes keys on), to test the game's own
+    // guards against an outcome that arrives late.
+    void BackPastTheAdvert() {
+        UIManager::Instance()->FlushOnBackButtonPressed();
+        Frame();
+    }
 
     Panels panels() const { return UIManager::Panels(); }
     EnumUI TopId() const { return UIManager::Panels().back().id; }

@@ -5,8 +5,8 @@
 
 namespace bv {
 
-// What the full-screen advert overlay shows right now: the model the desktop
-// draws and the scripted player asks about.
+// What the full-screen advert overlay shows right now: the model that
+// AdOverlayView draws and the automatic and scripted players look at.
 struct AdOverlay {
     bool visible = false;
     AdFormat format = AdFormat::Interstitial;
@@ -14,6 +14,8 @@ struct AdOverlay {
     float secondsShown = 0;
     // Rewarded: seconds of the countdown still to run before the reward.
     float secondsLeft = 0;
+    // Rewarded: the countdown is over, so closing it now reports the reward.
+    bool rewardEarned = false;
     // Whether the close button is shown: an interstitial's after a moment, a
     // rewarded advert's at once (closing it before the end forfeits the reward).
     bool closable = false;

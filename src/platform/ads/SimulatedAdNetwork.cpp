@@ -109,7 +109,9 @@ struct SimulatedAdNetwork::Core {
     void RequestLoad(const std::shared_ptr<SimulatedAdvert>& ad);
     void RequestShow(const std::shared_ptr<SimulatedAdvert>& ad);
     void Dismiss(bool watchedToEnd);
-    void AdvanceOverlay(std::int64_t delta);
+    // With an advert on screen.
+    bool CountdownOver() const;
+    bool CloseShown() const;
     void CollectDue(std::vector<Delivery>& out);
 };
 
@@ -212,14 +214,14 @@ void SimulatedAdNetwork::Core::Dismiss(bool watchedToEnd) {
     Emit(ad, MakeEvent(second), now + gap);
 }
 
-void SimulatedAdNetwork::Core::AdvanceOverlay(std::int64_t delta) {
-    if (!onScreen) {
-        return;
-    }
-    shownFor += delta;
-    if (onScreen->format() == AdFormat::Rewarded && shownFor + kTimeTolerance >= rewardedDuration) {
-        Dismiss(true);
-    }
+bool SimulatedAdNetwork::Core::CountdownOver() const {
+    return onScreen->format() == AdFormat::Rewarded &&
+           shownFor + kTimeTolerance >= rewardedDuration;
+}
+
+bool SimulatedAdNetwork::Core::CloseShown() const {
+    return onScreen->format() == AdFormat::Rewarded ||
+           shownFor + kTimeTolerance >= interstitialCloseDelay;
 }
 
 void SimulatedAdNetwork::Core::CollectDue(std::vector<Delivery>& out) {
@@ -334,30 +336,46 @@ void SimulatedAdNetwork::SetWaitForDelivery(bool wait) {
 }
 
 AdOverlay SimulatedAdNetwork::overlay() const {
-    std::lock_guard lock(_core->mutex);
     AdOverlay o;
+    ReadOverlay(o);
+    return o;
+}
+
+void SimulatedAdNetwork::ReadOverlay(AdOverlay& o) const {
+    std::lock_guard lock(_core->mutex);
     const Core& c = *_core;
-    if (!c.onScreen) {
-        return o;
+    o.visible = c.onScreen != nullptr;
+    if (!o.visible) {
+        o.format = AdFormat::Interstitial;
+        o.unitId.clear();
+        o.secondsShown = o.secondsLeft = 0;
+        o.rewardEarned = o.closable = false;
+        return;
     }
-    o.visible = true;
     o.format = c.onScreen->format();
     o.unitId = c.onScreen->unitId();
     o.secondsShown = static_cast<float>(c.shownFor) / kNanosPerSecond;
-    if (o.format == AdFormat::Rewarded) {
-        o.secondsLeft =
-            static_cast<float>(std::max<std::int64_t>(0, c.rewardedDuration - c.shownFor)) /
-            kNanosPerSecond;
-        o.closable = true;
-    } else {
-        o.closable = c.shownFor + kTimeTolerance >= c.interstitialCloseDelay;
-    }
-    return o;
+    o.secondsLeft =
+        o.format == AdFormat::Rewarded
+            ? static_cast<float>(std::max<std::int64_t>(0, c.rewardedDuration - c.shownFor)) /
+                  kNanosPerSecond
+            : 0;
+    o.rewardEarned = c.CountdownOver();
+    o.closable = c.CloseShown();
 }
 
 bool SimulatedAdNetwork::IsShowing() const {
     std::lock_guard lock(_core->mutex);
     return _core->onScreen != nullptr;
+}
+
+bool SimulatedAdNetwork::Close() {
+    std::lock_guard lock(_core->mutex);
+    if (!_core->onScreen || !_core->CloseShown()) {
+        return false;
+    }
+    _core->Dismiss(_core->CountdownOver());
+    return true;
 }
 
 bool SimulatedAdNetwork::WatchToEnd() {
@@ -401,7 +419,9 @@ void SimulatedAdNetwork::OnFrameBegin() {
         const std::int64_t now = Time::unscaledNanos();
         const std::int64_t delta = std::max<std::int64_t>(0, now - _core->now);
         _core->now = std::max(_core->now, now);
-        _core->AdvanceOverlay(delta);
+        if (_core->onScreen) {
+            _core->shownFor += delta;
+        }
         _core->CollectDue(batch);
     }
     if (batch.empty()) {

@@ -27,10 +27,14 @@ enum class RewardOrder { RewardThenClose, CloseThenReward, Random };
 // OnFrameBegin waits until that thread has delivered them, so runs stay
 // deterministic while the callbacks still come from another thread.
 //
-// The overlay: an interstitial stays until closed and shows its close button
-// after a moment; a rewarded advert runs a countdown, and at its end the
-// reward is earned and the advert closes (in the order of `rewardOrder`).
-// Closing a rewarded advert before the end closes it without a reward.
+// The overlay: a shown advert covers the game until the player closes it
+// (AdOverlayView draws it and takes the taps). An interstitial shows its close
+// button after a moment. A rewarded advert shows its close button at once and
+// runs a countdown, at whose end the reward is earned; the reward is reported
+// together with the close (in the order of `rewardOrder`), when the player
+// closes it, as some SDKs do: the game acts on a reward at once (a continued
+// run moves on), so it must not hear of it while the advert still hides the
+// game. Closed before the end of its countdown, it closes without a reward.
 //
 // Settings and the overlay operations are for the main thread; adverts may
 // be loaded and shown from any thread.
@@ -76,13 +80,21 @@ class SimulatedAdNetwork final : public AdNetwork, public EngineSystem {
     void SetWaitForDelivery(bool wait);
 
     AdOverlay overlay() const;
+    // The same into `out`, reusing its storage (no allocation once it has
+    // held a unit id): for a caller that looks every frame.
+    void ReadOverlay(AdOverlay& out) const;
     bool IsShowing() const;
-    // The player watches the advert on screen to its end: a rewarded advert
-    // earns its reward and closes, an interstitial closes. False when no
-    // advert is on screen.
+    // The player taps the overlay's close button: a rewarded advert whose
+    // countdown is over reports its reward and closes, one closed before that
+    // or an interstitial just closes. False, and nothing changes, when no
+    // advert is on screen or its close button is not shown yet.
+    bool Close();
+
+    // Test hooks that decide the advert on screen at once, whatever its
+    // countdown and close button: the player watched it to the end and
+    // closed it (a rewarded advert earns its reward), or closed it now with
+    // no reward. False when no advert is on screen.
     bool WatchToEnd();
-    // The player closes the advert on screen now: no reward. False when no
-    // advert is on screen.
     bool CloseEarly();
 
     // Test hooks. Inject delivers a bare callback for `advert` after

@@ -74,4 +74,10 @@ void Input::BeginFrame() {
     _queuedEdits.clear();
 }
 
+void Input::ClearKeys() {
+    for (bool& down : _down) {
+        down = false;
+    }
+}
+
 }  // namespace bv

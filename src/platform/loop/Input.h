@@ -33,6 +33,9 @@ class Input {
     void PressBackspace();
     void PressNextField();
     void BeginFrame();  // makes the queued input current
+    // Forgets this frame's key presses before the game reads them: something
+    // that covers the whole game (a full-screen advert) took them.
+    void ClearKeys();
     bool KeyDown(Key key) const { return _down[static_cast<int>(key)]; }
     const std::vector<Vec2>& taps() const { return _taps; }
     const std::vector<TextEdit>& textEdits() const { return _edits; }

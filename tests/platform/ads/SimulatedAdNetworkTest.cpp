@@ -125,6 +125,8 @@ TEST_F(SimulatedAdNetworkTest, CallbacksArriveOnTheNetworkThreadNeverTheMainThre
     auto ad = Loaded(AdFormat::Rewarded, rec);
     ad->Show();
     engine.RunFor(1.0);
+    ASSERT_TRUE(network.Close());
+    Frame();
     ASSERT_EQ(rec.kinds().size(), 4u);  // loaded, opened, reward, closed
     EXPECT_EQ(rec.threads(), std::set<std::thread::id>{network.callbackThreadId()});
     EXPECT_NE(network.callbackThreadId(), std::this_thread::get_id());
@@ -184,18 +186,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 {AdEventKind::Closed, AdEventKind::RewardEarned}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SimulatedAdNetworkTest, RewardedCountdownEndsWithTheRewardThenTheClose) {
+// The reward is earned at the end of the countdown, but the advert stays
+// until the player closes it, and only that close reports the reward: the
+// game acts on it at once, so it must not hear of it under the advert.
+TEST_F(SimulatedAdNetworkTest, RewardedCountdownEarnsTheRewardThatTheCloseReports) {
     network.SetRewardedDuration(5.0f);
     Recorder rec;
     auto ad = Loaded(AdFormat::Rewarded, rec);
     ad->Show();
     engine.RunFor(4.9);
-    ASSERT_TRUE(network.overlay().visible);
-    EXPECT_NEAR(network.overlay().secondsLeft, 0.1f, 0.02f);
+    bv::AdOverlay o = network.overlay();
+    ASSERT_TRUE(o.visible);
+    EXPECT_NEAR(o.secondsLeft, 0.1f, 0.02f);
+    EXPECT_FALSE(o.rewardEarned);
+
+    engine.RunFor(10.0);
+    o = network.overlay();
+    ASSERT_TRUE(o.visible);
+    EXPECT_TRUE(o.rewardEarned);
+    EXPECT_TRUE(o.closable);
+    EXPECT_EQ(o.secondsLeft, 0.0f);
     EXPECT_EQ(rec.kinds(), (Kinds{AdEventKind::Loaded, AdEventKind::Opened}));
 
-    engine.RunFor(0.2);
-    EXPECT_FALSE(network.overlay().visible);
+    EXPECT_TRUE(network.Close());
+    EXPECT_FALSE(network.IsShowing());
+    EXPECT_FALSE(network.Close());
+    Frame();
     EXPECT_EQ(rec.kinds(), (Kinds{AdEventKind::Loaded, AdEventKind::Opened,
                                   AdEventKind::RewardEarned, AdEventKind::Closed}));
 }
@@ -205,8 +221,9 @@ TEST_F(SimulatedAdNetworkTest, ClosingARewardedAdvertEarlyGivesNoReward) {
     auto ad = Loaded(AdFormat::Rewarded, rec);
     ad->Show();
     engine.RunFor(1.0);
-    EXPECT_TRUE(network.CloseEarly());
-    EXPECT_FALSE(network.CloseEarly());
+    EXPECT_TRUE(network.overlay().closable);  // at once, for a reward given up
+    EXPECT_TRUE(network.Close());
+    EXPECT_FALSE(network.Close());
     engine.RunFor(6.0);
     EXPECT_EQ(rec.kinds(), (Kinds{AdEventKind::Loaded, AdEventKind::Opened, AdEventKind::Closed}));
 }
@@ -219,12 +236,14 @@ TEST_F(SimulatedAdNetworkTest, InterstitialBecomesClosableAfterAMomentAndNeverRe
     engine.RunFor(1.0);
     EXPECT_TRUE(network.overlay().visible);
     EXPECT_FALSE(network.overlay().closable);
+    EXPECT_FALSE(network.Close());  // no button to tap yet
+    EXPECT_TRUE(network.IsShowing());
     engine.RunFor(1.1);
     EXPECT_TRUE(network.overlay().closable);
     engine.RunFor(10.0);  // an interstitial waits for the player
     EXPECT_TRUE(network.IsShowing());
 
-    EXPECT_TRUE(network.WatchToEnd());
+    EXPECT_TRUE(network.Close());
     Frame();
     EXPECT_EQ(rec.kinds(), (Kinds{AdEventKind::Loaded, AdEventKind::Opened, AdEventKind::Closed}));
 }
@@ -233,6 +252,7 @@ TEST_F(SimulatedAdNetworkTest, NothingOnScreenMeansNothingToWatchOrClose) {
     EXPECT_FALSE(network.overlay().visible);
     EXPECT_FALSE(network.WatchToEnd());
     EXPECT_FALSE(network.CloseEarly());
+    EXPECT_FALSE(network.Close());
 }
 
 TEST_F(SimulatedAdNetworkTest, ShowsThatCannotHappenFailToShow) {

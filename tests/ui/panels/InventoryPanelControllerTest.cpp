@@ -277,7 +277,9 @@ TEST_F(Shop, TheRewardArrivesEvenIfTheShopWasClosedMeanwhile) {
     host->RunFor(1.5);
     ASSERT_TRUE(Click("FreeCoins"));
     host->RunFor(0.1);
-    host->engine().input().PressKey(Key::Back);  // the advert's own back press closes the shop
+    // A back press that gets past the advert (a network whose advert passes
+    // keys on; this one keeps them) closes the shop.
+    UIManager::Instance()->FlushOnBackButtonPressed();
     host->RunFor(0.3);
     ASSERT_TRUE(host->ads().WatchToEnd());
     host->RunFor(1);
