@@ -60,8 +60,8 @@ Text* AddText(GameObject* o, const char* text, float fontSize, Color color) {
 // A label across the middle of the screen, `y` below its centre.
 Text* Line(Scene& scene, const char* name, GameObject* parent, float y, float fontSize,
            const char* text, Color color) {
-    GameObject* o = Element(scene, name, parent, {0.5f, 0.5f}, {0, y},
-                            {kLineWidth, fontSize * 1.5f});
+    GameObject* o =
+        Element(scene, name, parent, {0.5f, 0.5f}, {0, y}, {kLineWidth, fontSize * 1.5f});
     return AddText(o, text, fontSize, color);
 }
 
@@ -94,8 +94,7 @@ AdOverlayView* AdOverlayView::Create(Scene& scene, SimulatedAdNetwork& network) 
     card->AddComponent<Image>()->color = kCard;
     view->_card = card->ref();
 
-    GameObject* badge =
-        Element(scene, "Badge", card, {0, 0}, {kMargin, kMargin}, kBadgeSize);
+    GameObject* badge = Element(scene, "Badge", card, {0, 0}, {kMargin, kMargin}, kBadgeSize);
     Image* badgeFace = badge->AddComponent<Image>();
     badgeFace->sprite = {"UIPanel"};
     badgeFace->color = kBadge;
@@ -110,13 +109,11 @@ AdOverlayView* AdOverlayView::Create(Scene& scene, SimulatedAdNetwork& network) 
     Text* hint = Line(scene, "Hint", card, 260, 46, kEarlyCloseHint, kMuted);
     view->_hint = hint->RefTo(hint);
 
-    GameObject* close =
-        Element(scene, kCloseName, card, {1, 0}, {-kMargin, kMargin}, kCloseSize);
+    GameObject* close = Element(scene, kCloseName, card, {1, 0}, {-kMargin, kMargin}, kCloseSize);
     Image* closeFace = close->AddComponent<Image>();
     closeFace->sprite = {"UIButton"};
     closeFace->color = kCloseFace;
-    AddText(Element(scene, "Caption", close, {0.5f, 0.5f}, {0, 0}, kCloseSize), "Close", 60,
-            kText);
+    AddText(Element(scene, "Caption", close, {0.5f, 0.5f}, {0, 0}, kCloseSize), "Close", 60, kText);
     Button* button = close->AddComponent<Button>();
     button->onClick.AddListener([view] { view->OnCloseClicked(); });
     close->SetActive(false);
@@ -147,14 +144,14 @@ void AdOverlayView::Detach() {
     }
 }
 
-bool AdOverlayView::isShown() const {
+bool AdOverlayView::IsShown() const {
     const GameObject* card = _card.Get();
     return card && card->activeSelf();
 }
 
 void AdOverlayView::OnFrameBegin() {
     Sync();
-    if (isShown() && _engine) {
+    if (IsShown() && _engine) {
         _engine->input().ClearKeys();
     }
 }
@@ -190,8 +187,7 @@ void AdOverlayView::Sync() {
 void AdOverlayView::ShowCountdown(float secondsLeft) {
     // Whole seconds, rounded up: "1 s" until the reward is earned. Written only
     // when the figure changes.
-    const int seconds = secondsLeft > 0 ? std::max(1, static_cast<int>(std::ceil(secondsLeft)))
-                                        : 0;
+    const int seconds = secondsLeft > 0 ? std::max(1, static_cast<int>(std::ceil(secondsLeft))) : 0;
     if (seconds == _shownSeconds) {
         return;
     }

@@ -40,7 +40,7 @@ class AdOverlayView final : public Component, private EngineSystem {
     static AdOverlayView* Create(Scene& scene, SimulatedAdNetwork& network);
 
     // The card is up (an advert covers the game).
-    bool isShown() const;
+    bool IsShown() const;
     // Brings what is drawn in line with the network's overlay now.
     void Sync();
 

@@ -138,11 +138,20 @@ TEST_F(AdOverlayViewTest, RewardedCountsDownAndOnlyAFullCountdownGivesTheReward)
         const char* hint;
         Kinds afterOpened;
     } cases[] = {
-        {"closed at once", 0, "Reward in 5 s", "Closing it now gives no reward",
+        {"closed at once",
+         0,
+         "Reward in 5 s",
+         "Closing it now gives no reward",
          {AdEventKind::Closed}},
-        {"closed with a second left", 4.1, "Reward in 1 s", "Closing it now gives no reward",
+        {"closed with a second left",
+         4.1,
+         "Reward in 1 s",
+         "Closing it now gives no reward",
          {AdEventKind::Closed}},
-        {"closed long after the end", 8, "Reward earned", "Close it to collect your reward",
+        {"closed long after the end",
+         8,
+         "Reward earned",
+         "Close it to collect your reward",
          {AdEventKind::RewardEarned, AdEventKind::Closed}},
     };
     for (const Case& c : cases) {
