@@ -179,18 +179,17 @@ bool HeadlessGame::CloseAdvertOnceItShows(bool toTheEnd) {
             return true;  // it went by itself
         }
         const bool waitForReward = toTheEnd && overlay.format == AdFormat::Rewarded;
-        if (overlay.closable && (!waitForReward || overlay.rewardEarned)) {
-            break;
+        Selectable* close = overlay.closable && (!waitForReward || overlay.rewardEarned)
+                                ? _host.ui().FindControl(AdOverlayView::kCloseName)
+                                : nullptr;
+        if (close) {
+            _host.engine().input().Tap(close->rectTransform()->ScreenCenter());
+            NextFrame();
+            return true;
         }
         NextFrame();
     }
-    Selectable* close = _host.ui().FindControl(AdOverlayView::kCloseName);
-    if (!close) {
-        return false;
-    }
-    _host.engine().input().Tap(close->rectTransform()->ScreenCenter());
-    NextFrame();
-    return true;
+    return false;
 }
 std::string HeadlessGame::DumpJson() {
     return GameStateJson(_host);
