@@ -166,12 +166,12 @@ TEST_F(WindowEndToEnd, TheFeedbackFormIsTypedIntoAndSent) {
 TEST_F(WindowEndToEnd, InterstitialClosedThenRewardedAdvertWatchedToTheEndContinuesTheRun) {
     // Reference points: Play (540, 990), the continue panel's Continue (540,
     // 980) and NoThanks (540, 1250), the game-over panel's Restart (540,
-    // 1120), the advert's close button (902, 108). Window points for pixels:
+    // 1080), the advert's close button (902, 108). Window points for pixels:
     // (140, 470) on Play beside its caption and clear of the advert's texts,
     // (400, 54) on the close button beside its caption.
     const E2eRun r = Play(
         "wait-log 'UI manager initialized' sleep 0.3 click 540 990 wait-log 'Start Game' "
-        "wait-log 'Rewarded ad loaded' sleep 3.2 click 540 1250 sleep 1 click 540 1120 "
+        "wait-log 'Rewarded ad loaded' sleep 3.2 click 540 1250 sleep 1 click 540 1080 "
         "wait-log 'Show interstitial' sleep 0.3 shot interstitial pixel interstitial 140 470 "
         "pixel interstitial 400 54 sleep 2.2 shot closable pixel closable 400 54 "
         "click 902 108 sleep 0.6 shot menu pixel menu 140 470 "
