@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "app/Json.h"
 #include "app/LogPrinter.h"
+#include "content/SavedData.h"
 #include "core/GameManager.h"
 #include "platform/ads/AdOverlayView.h"
 #include "platform/device/Log.h"
@@ -361,7 +362,7 @@ int RunAutoplay(const Options& o, std::FILE* out) {
         [&errors](LogKind kind, std::string_view) { errors += kind == LogKind::Error ? 1 : 0; });
     std::unique_ptr<KeyValueStore> store;
     if (o.dataDir) {
-        store = OpenStore(*o.dataDir);
+        store = OpenStore(*o.dataDir, GameSavedData());
     } else {
         store = std::make_unique<MemoryStore>();
     }

@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "content/SavedData.h"
 #include "content/Scenes.h"
 #include "platform/ads/AdOverlayView.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -23,8 +24,8 @@ GameHost::GameHost(const Config& config) {
     if (config.store) {
         _activeStore = config.store;
     } else {
-        _store =
-            config.dataDir.empty() ? std::make_unique<MemoryStore>() : OpenStore(config.dataDir);
+        _store = config.dataDir.empty() ? std::make_unique<MemoryStore>()
+                                        : OpenStore(config.dataDir, GameSavedData());
         _activeStore = _store.get();
     }
     PlayerPrefs::Install(_activeStore);

@@ -41,8 +41,8 @@ void AudioManager::Start() {
         return;  // a second copy, already on its way out
     }
     if (PlayerPrefs::GetInt(_initKey) != 1) {
-        // The marker goes last, so a launch cut short here writes the
-        // defaults again next time.
+        // One transaction: a launch cut short here leaves all or nothing.
+        StoreBatch batch(PlayerPrefs::Installed());
         PlayerPrefs::SetInt(_sfxKey, 1);
         PlayerPrefs::SetInt(_musicKey, 1);
         PlayerPrefs::SetInt(_initKey, 1);

@@ -78,12 +78,73 @@ std::string DamagedStorePath(const std::string& path, std::time_t when) {
     return candidate;
 }
 
-std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder) {
+namespace {
+
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string list;
+    for (const std::string& key : keys) {
+        list += (list.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    return list;
+}
+
+// Writes what was kept of a damaged store into the fresh one, in one
+// transaction; says what was kept and what not.
+std::string SaveKept(SqliteStore& store, const std::map<std::string, StoredValue>& found,
+                     const SavedDataRules& rules) {
+    std::vector<std::string> lost;
+    const std::map<std::string, StoredValue> kept = SalvageSavedData(found, rules, lost);
+    if (kept.empty()) {
+        return "started with fresh saved data";
+    }
+    bool saved = true;
+    {
+        StoreBatch batch(&store);
+        for (const auto& [key, value] : kept) {
+            if (const auto* number = std::get_if<std::int32_t>(&value)) {
+                store.SetInt(key, *number);
+            } else {
+                store.SetString(key, std::get<std::string>(value));
+            }
+        }
+        saved = batch.Commit();
+    }
+    std::vector<std::string> keys;
+    for (const auto& entry : kept) {
+        keys.push_back(entry.first);
+    }
+    std::string text = "kept " + KeyList(keys) + (saved ? "" : " (in memory only)");
+    if (!lost.empty()) {
+        text += "; could not keep " + KeyList(lost);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, const SavedDataRules& rules) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string path = (fs::path(folder) / kStoreFileName).string();
 
     SqliteStore::OpenResult opened = SqliteStore::Open(path);
+    if (opened.problem == SqliteStore::OpenProblem::None && !rules.empty()) {
+        const std::map<std::string, StoredValue> values = opened.store->Snapshot();
+        const SavedDataVerdict verdict = JudgeSavedData(values, rules);
+        if (verdict.state == SavedDataVerdict::State::Damaged) {
+            opened.store.reset();  // closed, so the file can be moved
+            opened.problem = SqliteStore::OpenProblem::Damaged;
+            opened.detail = verdict.why;
+            opened.found = values;
+        } else if (verdict.state == SavedDataVerdict::State::FirstStartCutShort) {
+            StoreBatch batch(opened.store.get());
+            for (const std::string& key : verdict.unfinished) {
+                opened.store->DeleteKey(key);
+            }
+            batch.Commit();
+            Log::Info("The first start was cut short last time; it runs again");
+        }
+    }
     if (opened.problem == SqliteStore::OpenProblem::Damaged) {
         std::string error;
         const std::optional<std::string> moved = MoveAside(path, error);
@@ -93,14 +154,19 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder) {
                        "); progress is kept in memory only and will not be saved");
             return InMemory("the saved data could not be read");
         }
-        Log::Warning("Saved data \"" + path + "\" could not be read (" + opened.detail +
-                     "); moved it to \"" + *moved + "\" and started with fresh saved data");
+        const std::map<std::string, StoredValue> found = std::move(opened.found);
+        const std::string why = std::move(opened.detail);
         opened = SqliteStore::Open(path);
         // A fresh file that is unreadable again is not moved a second time: the
         // cause is the place, not the file.
         if (opened.problem == SqliteStore::OpenProblem::Damaged) {
             opened.problem = SqliteStore::OpenProblem::Unusable;
         }
+        const std::string outcome = opened.store && !found.empty()
+                                        ? SaveKept(*opened.store, found, rules)
+                                        : std::string("started with fresh saved data");
+        Log::Warning("Saved data \"" + path + "\" is damaged (" + why + "); moved it to \"" +
+                     *moved + "\" and " + outcome);
     }
     switch (opened.problem) {
         case SqliteStore::OpenProblem::None:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SavedDataRules.h"
 
 namespace bv {
 
@@ -14,10 +15,16 @@ inline constexpr const char* kStoreFileName = "brevanto.db";
 // - a file that is not a readable store is moved aside (with its -wal/-shm
 //   files) to DamagedStorePath, a warning names both paths, and a fresh store
 //   starts;
+// - so is a readable file whose values do not match their checksum or break
+//   `rules`; the fresh store then starts with what can be kept of them
+//   (SalvageSavedData), and the warning names what was not kept;
+// - a first start cut short (the rules say how it looks) is undone, so that
+//   the game's first start runs again in full;
 // - a file held by another running copy is left alone: a warning says so and
 //   this copy runs on memory (its writes return false);
 // - a folder where no store can be opened gives an error and a memory store.
-std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder);
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder,
+                                         const SavedDataRules& rules = {});
 
 // Where a damaged store file at `path` is moved: "<path>.damaged-YYYYMMDD-HHMMSS"
 // in local time, with "-2", "-3", ... added while that name (or one of its

@@ -17,10 +17,17 @@ namespace {
 // Other processes only ever hold the file while a copy of the game runs, so
 // waiting longer would only delay the start-up of the second copy.
 constexpr int kBusyTimeoutMs = 250;
-constexpr int kSchemaVersion = 1;
+// Version 1 had the values alone; version 2 adds the seal.
+constexpr int kUnsealedVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Values keep their kind: the column has no declared type, so SQLite stores an
 // integer as an integer and text as text, and typeof() tells them apart.
+//
+// The seal is one checksum over every key and value, rewritten in the
+// transaction of every change. SQLite's own checks see a damaged page but not
+// a changed byte inside a key or a value ("coins_data" read back as
+// "coins_dbta" is a well-formed row); the seal does.
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE prefs ("
@@ -28,14 +35,102 @@ constexpr const char* kCreateSchema =
     " value NOT NULL CHECK (typeof(value) = 'text' OR (typeof(value) = 'integer'"
     " AND value BETWEEN -2147483648 AND 2147483647))"
     ") WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"  // kSchemaVersion
+    "CREATE TABLE seal (id INTEGER PRIMARY KEY CHECK (id = 1), checksum INTEGER NOT NULL);"
+    "INSERT INTO seal VALUES (1, 0);"  // the checksum of no values
+    "PRAGMA user_version = 2;"         // kSchemaVersion
     "COMMIT;";
+
+// A store written by a version without the seal is trusted as it is, once,
+// and sealed in the same transaction that adds the table.
+constexpr const char* kAddSeal =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE seal (id INTEGER PRIMARY KEY CHECK (id = 1), checksum INTEGER NOT NULL);"
+    "INSERT INTO seal SELECT 1, brevanto_checksum(key, value) FROM prefs;"
+    "PRAGMA user_version = 2;"
+    "COMMIT;";
+
+constexpr const char* kReseal =
+    "UPDATE seal SET checksum = (SELECT brevanto_checksum(key, value) FROM prefs) WHERE id = 1";
 
 struct OpenError {
     SqliteStore::OpenProblem problem = SqliteStore::OpenProblem::None;
     std::string detail;
+    // Damaged, but only the seal says so: every value was read.
+    bool sealBroken = false;
     explicit operator bool() const { return problem != SqliteStore::OpenProblem::None; }
 };
+
+// 64-bit FNV-1a. Each step is a bijection of the state, so two rows that
+// differ in one byte (of the same length) always hash differently.
+struct Fnv1a {
+    std::uint64_t h = 14695981039346656037ull;
+    void Add(const unsigned char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        }
+    }
+    void Add(std::uint64_t v) {
+        unsigned char bytes[8];
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(v & 0xff);
+            v >>= 8;
+        }
+        Add(bytes, sizeof bytes);
+    }
+};
+
+// A bijective finish, so the sum of the rows' hashes mixes well.
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+// brevanto_checksum(key, value): the sum, modulo 2^64, of one hash per row
+// over the value's kind, the key's length, the key and the value. A sum does
+// not depend on the order of the rows and an empty table gives 0.
+void ChecksumStep(sqlite3_context* context, int, sqlite3_value** args) {
+    auto* sum =
+        static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, sizeof(std::uint64_t)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    Fnv1a row;
+    const int type = sqlite3_value_type(args[1]);
+    const unsigned char tag = static_cast<unsigned char>(type);
+    row.Add(&tag, 1);
+    const unsigned char* key = sqlite3_value_text(args[0]);
+    const auto keyLength = static_cast<std::size_t>(sqlite3_value_bytes(args[0]));
+    row.Add(keyLength);
+    if (key) {
+        row.Add(key, keyLength);
+    }
+    if (type == SQLITE_INTEGER) {
+        row.Add(static_cast<std::uint64_t>(sqlite3_value_int64(args[1])));
+    } else {
+        const unsigned char* text = sqlite3_value_text(args[1]);
+        const auto length = static_cast<std::size_t>(sqlite3_value_bytes(args[1]));
+        if (text) {
+            row.Add(text, length);
+        }
+    }
+    *sum += Mix(row.h);
+}
+
+void ChecksumFinal(sqlite3_context* context) {
+    const auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(sum ? *sum : 0));
+}
+
+bool AddChecksumFunction(sqlite3* db) {
+    return sqlite3_create_function_v2(db, "brevanto_checksum", 2,
+                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      ChecksumStep, ChecksumFinal, nullptr) == SQLITE_OK;
+}
 
 OpenError Damaged(std::string detail) {
     return {SqliteStore::OpenProblem::Damaged, std::move(detail)};
@@ -131,16 +226,28 @@ OpenError QueryText(sqlite3* db, const char* sql, std::string& result) {
     return {};
 }
 
-// Accepts an empty file (`empty` is then set) or exactly the schema this code
-// writes; anything else is another program's database, or ours damaged.
-OpenError CheckSchema(sqlite3* db, bool& empty) {
+// The columns of `table`, as "name:type:pk" in order.
+OpenError Columns(sqlite3* db, const char* table, std::vector<std::string>& columns) {
+    Statement s(db, (std::string("SELECT name, type, pk FROM pragma_table_info('") + table +
+                     "') ORDER BY cid")
+                        .c_str());
+    while (s.Next()) {
+        columns.push_back(s.Text(0) + ":" + s.Text(1) + ":" + s.Text(2));
+    }
+    return s.error();
+}
+
+// Accepts an empty file (`empty` is then set), exactly the schema this code
+// writes, or the one before it without the seal (`unsealed` is then set);
+// anything else is another program's database, or ours damaged.
+OpenError CheckSchema(sqlite3* db, bool& empty, bool& unsealed) {
     std::string version;
     if (OpenError e = QueryText(db, "PRAGMA user_version", version)) {
         return e;
     }
     std::vector<std::pair<std::string, std::string>> objects;
     {
-        Statement s(db, "SELECT type, name FROM sqlite_master");
+        Statement s(db, "SELECT type, name FROM sqlite_master ORDER BY name");
         while (s.Next()) {
             objects.emplace_back(s.Text(0), s.Text(1));
         }
@@ -152,26 +259,53 @@ OpenError CheckSchema(sqlite3* db, bool& empty) {
     if (empty) {
         return {};
     }
-    if (version != std::to_string(kSchemaVersion)) {
+    unsealed = version == std::to_string(kUnsealedVersion);
+    if (!unsealed && version != std::to_string(kSchemaVersion)) {
         return Damaged("unknown schema version " + version);
     }
-    if (objects.size() != 1 || objects[0].first != "table" || objects[0].second != "prefs") {
+    using Objects = std::vector<std::pair<std::string, std::string>>;
+    const Objects expected =
+        unsealed ? Objects{{"table", "prefs"}} : Objects{{"table", "prefs"}, {"table", "seal"}};
+    if (objects != expected) {
         return Damaged("not the saved-data schema");
     }
     std::vector<std::string> columns;
-    {
-        Statement s(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid");
-        while (s.Next()) {
-            columns.push_back(s.Text(0) + ":" + s.Text(1) + ":" + s.Text(2));
-        }
-        if (OpenError e = s.error()) {
-            return e;
-        }
+    if (OpenError e = Columns(db, "prefs", columns)) {
+        return e;
     }
     if (columns != std::vector<std::string>{"key:TEXT:1", "value::0"}) {
         return Damaged("the prefs table has other columns");
     }
+    if (!unsealed) {
+        columns.clear();
+        if (OpenError e = Columns(db, "seal", columns)) {
+            return e;
+        }
+        if (columns != std::vector<std::string>{"id:INTEGER:1", "checksum:INTEGER:0"}) {
+            return Damaged("the seal table has other columns");
+        }
+    }
     return {};
+}
+
+// The seal holds one row whose checksum is that of the values as they are.
+OpenError CheckSeal(sqlite3* db) {
+    Statement s(db,
+                "SELECT (SELECT count(*) FROM seal), (SELECT checksum FROM seal WHERE id = 1),"
+                " (SELECT brevanto_checksum(key, value) FROM prefs)");
+    if (!s.Next()) {
+        OpenError e = s.error();
+        return e ? e : OpenError{SqliteStore::OpenProblem::Unusable, "no result"};
+    }
+    const bool sealed = sqlite3_column_int64(s.get(), 0) == 1 &&
+                        sqlite3_column_type(s.get(), 1) == SQLITE_INTEGER &&
+                        sqlite3_column_int64(s.get(), 1) == sqlite3_column_int64(s.get(), 2);
+    if (sealed) {
+        return {};
+    }
+    OpenError e = Damaged("the keys and values do not match their checksum");
+    e.sealBroken = true;
+    return e;
 }
 
 OpenError CheckIntegrity(sqlite3* db) {
@@ -208,7 +342,7 @@ OpenError LoadValues(sqlite3* db, MemoryStore& values) {
 
 // Reads and checks the file inside one transaction that changes nothing, so a
 // file found damaged is left exactly as it was.
-OpenError Check(sqlite3* db, MemoryStore& values, bool& empty) {
+OpenError Check(sqlite3* db, MemoryStore& values, bool& empty, bool& unsealed) {
     // Exclusive before the first access: the lock taken by this transaction is
     // then kept until the connection closes, and WAL needs no shared memory.
     if (OpenError e = Execute(db, "PRAGMA locking_mode = EXCLUSIVE")) {
@@ -219,10 +353,13 @@ OpenError Check(sqlite3* db, MemoryStore& values, bool& empty) {
     }
     OpenError e = CheckIntegrity(db);
     if (!e) {
-        e = CheckSchema(db, empty);
+        e = CheckSchema(db, empty, unsealed);
     }
     if (!e && !empty) {
         e = LoadValues(db, values);
+    }
+    if (!e && !empty && !unsealed) {
+        e = CheckSeal(db);
     }
     if (!e) {
         e = Execute(db, "COMMIT");
@@ -230,19 +367,44 @@ OpenError Check(sqlite3* db, MemoryStore& values, bool& empty) {
     return e;
 }
 
+// A rollback journal starts with a header: 8 bytes of magic, the number of
+// pages in it, a nonce, then the number of pages the file had when the
+// transaction began (big-endian, at byte 16). It holds no page when it is
+// shorter than that or the file had none.
+bool JournalOfAnEmptyFile(const std::string& path) {
+    unsigned char header[20] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header)) {
+        return true;
+    }
+    return header[16] == 0 && header[17] == 0 && header[18] == 0 && header[19] == 0;
+}
+
 // Looks at the bytes before SQLite does: given a file that is not a database,
 // or a journal with no database, SQLite would treat the journal as its own
 // and delete it, and that may be the only copy of the player's last writes.
-OpenError CheckFile(const std::string& path) {
+//
+// One journal is the exception: that of the very first transaction on an
+// empty file, left by a first start killed early. Its header says the file
+// had no pages when it began, so it holds nothing to roll back; `emptyJournal`
+// is then set, and the journal may go.
+OpenError CheckFile(const std::string& path, bool* emptyJournal = nullptr) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size == 0) {
         for (const char* suffix : {"-wal", "-journal"}) {
             const auto journal = fs::file_size(path + suffix, ec);
-            if (!ec && journal > 0) {
-                return Damaged(std::string("a journal (") + suffix + ") without its database");
+            if (ec || journal == 0) {
+                continue;
             }
+            if (emptyJournal && std::strcmp(suffix, "-journal") == 0 &&
+                JournalOfAnEmptyFile(path + suffix)) {
+                *emptyJournal = true;
+                continue;
+            }
+            return Damaged(std::string("a journal (") + suffix + ") without its database");
         }
         return {};
     }
@@ -267,8 +429,12 @@ OpenError Prepare(sqlite3* db, MemoryStore& values) {
     // Until the file is known to be good, closing must not fold the WAL into
     // it (or delete the WAL): a damaged file is kept as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!AddChecksumFunction(db)) {
+        return {SqliteStore::OpenProblem::Unusable, sqlite3_errmsg(db)};
+    }
     bool empty = false;
-    OpenError e = Check(db, values, empty);
+    bool unsealed = false;
+    OpenError e = Check(db, values, empty, unsealed);
     if (!e) {
         std::string mode;
         e = QueryText(db, "PRAGMA journal_mode = WAL", mode);
@@ -281,6 +447,9 @@ OpenError Prepare(sqlite3* db, MemoryStore& values) {
     }
     if (!e && empty) {
         e = Execute(db, kCreateSchema);
+    }
+    if (!e && unsealed) {
+        e = Execute(db, kAddSeal);
     }
     if (e && !sqlite3_get_autocommit(db)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -325,7 +494,11 @@ OpenError ReadOnlyValues(const std::string& uri, MemoryStore& values) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         e = Execute(db, "PRAGMA locking_mode = EXCLUSIVE");
     }
+    if (!e && !AddChecksumFunction(db)) {
+        e = {SqliteStore::OpenProblem::Unusable, sqlite3_errmsg(db)};
+    }
     bool empty = false;
+    bool unsealed = false;
     if (!e) {
         e = Execute(db, "BEGIN");
     }
@@ -333,10 +506,13 @@ OpenError ReadOnlyValues(const std::string& uri, MemoryStore& values) {
         e = CheckIntegrity(db);
     }
     if (!e) {
-        e = CheckSchema(db, empty);
+        e = CheckSchema(db, empty, unsealed);
     }
     if (!e && !empty) {
         e = LoadValues(db, values);
+    }
+    if (!e && !empty && !unsealed) {
+        e = CheckSeal(db);
     }
     sqlite3_close_v2(db);
     return e;
@@ -373,8 +549,16 @@ bool SqliteStore::ReadOnly(const std::string& path, std::map<std::string, Stored
 }
 
 SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
-    if (OpenError e = CheckFile(path)) {
-        return {nullptr, e.problem, std::move(e.detail)};
+    bool emptyJournal = false;
+    if (OpenError e = CheckFile(path, &emptyJournal)) {
+        return {nullptr, e.problem, std::move(e.detail), {}};
+    }
+    if (emptyJournal) {
+        std::error_code ec;
+        std::filesystem::remove(path + "-journal", ec);
+        Log::Info(
+            "The first start was cut short last time while creating the saved data; it "
+            "runs again");
     }
     sqlite3* db = nullptr;
     const int rc =
@@ -387,13 +571,17 @@ SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
     }
     if (e) {
         sqlite3_close_v2(db);
-        return {nullptr, e.problem, std::move(e.detail)};
+        OpenResult result{nullptr, e.problem, std::move(e.detail), {}};
+        if (e.sealBroken) {
+            result.found = values.Snapshot();
+        }
+        return result;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, std::move(values)));
     if (!store->PrepareStatements()) {
-        return {nullptr, OpenProblem::Unusable, sqlite3_errmsg(db)};
+        return {nullptr, OpenProblem::Unusable, sqlite3_errmsg(db), {}};
     }
-    return {std::move(store), OpenProblem::None, {}};
+    return {std::move(store), OpenProblem::None, {}, {}};
 }
 
 SqliteStore::SqliteStore(sqlite3* db, std::string path, MemoryStore values)
@@ -408,7 +596,9 @@ bool SqliteStore::PrepareStatements() {
            sqlite3_prepare_v3(_db, "DELETE FROM prefs WHERE key = ?1", -1,
                               SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v3(_db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &_deleteAll,
-                              nullptr) == SQLITE_OK;
+                              nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(_db, kReseal, -1, SQLITE_PREPARE_PERSISTENT, &_reseal, nullptr) ==
+               SQLITE_OK;
 }
 
 SqliteStore::~SqliteStore() {
@@ -420,6 +610,7 @@ SqliteStore::~SqliteStore() {
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     sqlite3_finalize(_deleteAll);
+    sqlite3_finalize(_reseal);
     sqlite3_close_v2(_db);
 }
 
@@ -475,8 +666,11 @@ bool SqliteStore::DeleteAll() {
     return RunWrite(_deleteAll, StoreChange::DeleteAll, {});
 }
 
+// A change and the new seal go in one transaction: the batch's, or one of
+// their own.
 bool SqliteStore::RunWrite(sqlite3_stmt* statement, StoreChange change, const std::string& key) {
-    if (_batchDepth > 0) {
+    const bool alone = _batchDepth == 0;
+    if (!alone) {
         _batchChanges.push_back(DescribeChange(change, key));
         if (_batchFailed) {
             // The batch's transaction is already rolled back: running this on
@@ -485,18 +679,36 @@ bool SqliteStore::RunWrite(sqlite3_stmt* statement, StoreChange change, const st
             return false;
         }
     }
-    const int rc = sqlite3_step(statement);
-    const std::string error = rc == SQLITE_DONE ? std::string() : ErrorText(_db, rc);
-    sqlite3_reset(statement);
+    std::string error;
+    // The message is taken at once: a later call replaces it.
+    const auto failed = [&](int rc, int good) {
+        if (rc != good) {
+            error = ErrorText(_db, rc);
+        }
+        return rc != good;
+    };
+    bool ok = !alone ||
+              !failed(sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (ok) {
+        ok = !failed(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_reset(statement);
+    }
+    if (ok) {
+        ok = !failed(sqlite3_step(_reseal), SQLITE_DONE);
+        sqlite3_reset(_reseal);
+    }
+    if (ok && alone) {
+        ok = !failed(sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) {
+    if (ok) {
         return true;
     }
-    if (_batchDepth > 0) {
+    if (alone) {
+        Log::Error("Could not save " + DescribeChange(change, key) + ": " + error);
+    } else {
         _batchFailed = true;
         _batchError = error;
-    } else {
-        Log::Error("Could not save " + DescribeChange(change, key) + ": " + error);
     }
     RollBackIfOpen();
     return false;

@@ -12,9 +12,10 @@ struct sqlite3_stmt;
 
 namespace bv {
 
-// The saved data in one SQLite file: one table of integer and text values,
-// WAL journal, synchronous=FULL, so a write is on the disk before the call
-// returns and survives a crash or power loss.
+// The saved data in one SQLite file: one table of integer and text values and
+// a one-row table holding a checksum over all of them (rewritten in the same
+// transaction as every change, checked on opening), WAL journal, synchronous=FULL, so a write is on
+// the disk before the call returns and survives a crash or power loss.
 //
 // The connection holds an exclusive lock on the file for its whole life. That
 // makes the in-memory copy of the values authoritative (no other writer can
@@ -32,6 +33,9 @@ class SqliteStore final : public KeyValueStore {
         std::unique_ptr<SqliteStore> store;  // set only when problem is None
         OpenProblem problem = OpenProblem::None;
         std::string detail;  // why, for the log
+        // Damaged although every value could be read (only the checksum over
+        // them says so): the values as found, for whatever can be saved.
+        std::map<std::string, StoredValue> found;
     };
 
     // Opens the store file at `path`, creating it if missing, and reads every
@@ -78,6 +82,7 @@ class SqliteStore final : public KeyValueStore {
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
+    sqlite3_stmt* _reseal = nullptr;
     int _batchDepth = 0;
     bool _batchFailed = false;
     std::string _batchError;
