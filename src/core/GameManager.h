@@ -245,6 +245,7 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void OnRewardedAdOutcome(int run, WatchAdStatus status);
     // The next level, behind the fade of LoadNextLevel's reset.
     void NextLevelStep();
+    int NextLevel() const;
     // Hides the top panel and shows the main menu, unless the menu already is
     // the top panel and showing: the reset step and ReturnMainMenu's delayed
     // switch fall due in the same frame, and whichever comes second must not

@@ -212,11 +212,26 @@ void GameManager::LoadNextLevel() {
     if (_isStarting || _isResetting) {
         return;
     }
-    AddCoins(_score);
+    {
+        // The level's coins and the number of the level that follows are
+        // saved in one transaction: an interruption before the next level
+        // starts must not leave the coins banked and the level to play again,
+        // which would pay it twice.
+        StoreBatch batch(PlayerPrefs::Installed());
+        AddCoins(_score);
+        PlayerPrefs::SetInt(LevelKey, NextLevel());
+        batch.Commit();
+    }
     if (GameObject* finish = levelEndTrigger.Get()) {
         finish->SetActive(false);
     }
     ResetGame([this] { NextLevelStep(); });
+}
+
+int GameManager::NextLevel() const {
+    // The counter stops at the largest level rather than wrap to a negative
+    // one; that level is then played again.
+    return _currentLevel < std::numeric_limits<int>::max() ? _currentLevel + 1 : _currentLevel;
 }
 
 void GameManager::NextLevelStep() {
@@ -226,13 +241,9 @@ void GameManager::NextLevelStep() {
     if (_obstaclePool) {
         _obstaclePool->DeactivateAll();
     }
-    // The counter stops at the largest level rather than wrap to a negative
-    // one; that level is then played again.
-    if (_currentLevel < std::numeric_limits<int>::max()) {
-        ++_currentLevel;
-    }
+    // Already saved, with the coins, when the level was banked.
+    _currentLevel = NextLevel();
     EventManager::Raise(Events::LevelChangeEvent(Events::E::Launch, _currentLevel));
-    PlayerPrefs::SetInt(LevelKey, _currentLevel);
     Log::Info("Level increase " + std::to_string(_currentLevel));
     GenerateLevel(_currentLevel);
 }

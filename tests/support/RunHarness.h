@@ -34,9 +34,11 @@ class RunHarness {
     static constexpr auto H = EnumUIState::Hidden;
 
     // Online, adverts filling after the default second; `stored`: integer
-    // values already in the store when the game starts.
-    explicit RunHarness(const std::map<std::string, int>& stored = {}, std::uint64_t seed = 1)
-        : host(Config(store, stored, seed)) {
+    // values already in the store when the game starts; `other`: a store the
+    // game runs on instead of `store`.
+    explicit RunHarness(const std::map<std::string, int>& stored = {}, std::uint64_t seed = 1,
+                        KeyValueStore* other = nullptr)
+        : host(Config(other ? *other : store, stored, seed)) {
         Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
         _logId = Log::AddCallback([this](LogKind kind, std::string_view text) {
             logs.emplace_back(kind, std::string(text));
@@ -167,7 +169,7 @@ class RunHarness {
     std::vector<std::pair<LogKind, std::string>> logs;
 
   private:
-    static GameHost::Config Config(MemoryStore& store, const std::map<std::string, int>& stored,
+    static GameHost::Config Config(KeyValueStore& store, const std::map<std::string, int>& stored,
                                    std::uint64_t seed) {
         for (const auto& [key, value] : stored) {
             store.SetInt(key, value);

@@ -27,9 +27,10 @@ using Values = std::map<std::string, StoredValue>;
 // A returning player's saved data, as the game writes it.
 const Values& Progress() {
     static const Values values = {
-        {"_init_audio", 1},     {"_init_game_manager", 1}, {"_level", 7},
-        {"_music", 0},          {"_sfx", 1},               {"coins_data", 1234},
-        {"player_data", 5},     {"unlocked_data", std::string(",0,3,5")},
+        {"_init_audio", 1}, {"_init_game_manager", 1},
+        {"_level", 7},      {"_music", 0},
+        {"_sfx", 1},        {"coins_data", 1234},
+        {"player_data", 5}, {"unlocked_data", std::string(",0,3,5")},
     };
     return values;
 }
@@ -91,8 +92,8 @@ TEST(SavedData, DamageTheFileFormatCannotSeeIsMovedAsideSaidAndTheSoundKeysKept)
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> damage;
-        Values kept;            // the fresh store afterwards
-        const char* notKept;    // named by the warning, or ""
+        Values kept;          // the fresh store afterwards
+        const char* notKept;  // named by the warning, or ""
     };
     const std::vector<Case> cases = {
         {"a changed byte in a key name",
@@ -277,9 +278,8 @@ TEST(SavedData, JournalOfTheFirstTransactionOnAnEmptyFileIsNotDamage) {
         EXPECT_TRUE(store->SetInt("_level", 1));
         if (pagesBefore == 0) {
             EXPECT_TRUE(log.Of(LogKind::Warning).empty());
-            EXPECT_EQ(folder.Names(), (std::vector<std::string>{kStoreFileName,
-                                                                std::string(kStoreFileName) +
-                                                                    "-wal"}));
+            EXPECT_EQ(folder.Names(), (std::vector<std::string>{
+                                          kStoreFileName, std::string(kStoreFileName) + "-wal"}));
         } else {
             EXPECT_EQ(log.Of(LogKind::Warning).size(), 1u);
             ASSERT_EQ(DamagedNames(folder).size(), 1u);
