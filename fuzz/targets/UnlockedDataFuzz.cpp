@@ -1,7 +1,8 @@
-// The "unlocked_data" decoder on any stored text: one number per item, the
-// right number for every item that is a whole decimal int and 0 with one
-// warning for every other non-empty item; the decoded list written out again
-// decodes to itself.
+// The "unlocked_data" decoder on any stored text: one number per item up to
+// the bound, the right number for every item that is a whole decimal int and
+// 0 for every other non-empty item, one short warning that counts those and
+// the items dropped; the decoded list written out again decodes to itself.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -61,25 +62,43 @@ class UnlockedDataFuzz final : public FuzzSession {
             }
             begin = comma + 1;
         }
-        if (!Expect(_decoded.size() == items.size(), "one number per comma-separated item")) {
+        const std::size_t read = std::min(items.size(), kMaxUnlockedItems);
+        if (!Expect(_decoded.size() == read,
+                    "one number per comma-separated item, up to the bound")) {
             return;
         }
-        std::size_t warnings = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        std::size_t bad = 0;
+        std::string_view firstBad;
+        for (std::size_t i = 0; i < read; ++i) {
             const std::optional<int> whole = items[i].empty() ? 0 : WholeNumber(items[i]);
             if (_decoded[i] != whole.value_or(0)) {
                 Fail(Concat("item ", std::to_string(i), " decoded as ",
                             std::to_string(_decoded[i])));
             }
-            if (!whole) {
-                const std::string named = Concat("'", items[i], "'");
-                Expect(warnings < _log.lines.size() &&
-                           _log.lines[warnings].find(named) != std::string::npos,
-                       "an item that is not a whole number is named by a warning");
-                ++warnings;
+            if (!whole && bad++ == 0) {
+                firstBad = items[i];
             }
         }
-        Expect(_log.lines.size() == warnings, "one warning per item that is not a whole number");
+        const bool dropped = items.size() > read;
+        if (bad == 0 && !dropped) {
+            Expect(_log.lines.empty(), "no warning for a list of whole numbers");
+        } else if (Expect(_log.lines.size() == 1, "one warning for the whole list")) {
+            const std::string& warning = _log.lines[0];
+            Expect(warning.size() < 256, "the warning is short whatever the list");
+            if (bad > 0) {
+                Expect(
+                    warning.find(Concat(std::to_string(bad), bad == 1 ? " item is" : " items are",
+                                        " not a whole number")) != std::string::npos,
+                    "the warning counts the items read as 0");
+                Expect(warning.find(Concat("'", firstBad.substr(0, 32))) != std::string::npos,
+                       "the warning names the first of them");
+            }
+            if (dropped) {
+                Expect(warning.find(Concat(std::to_string(items.size() - read), " item")) !=
+                           std::string::npos,
+                       "the warning counts the items dropped");
+            }
+        }
 
         // Written out the way the game writes it, the list reads back as itself.
         char digits[16];

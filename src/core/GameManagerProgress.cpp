@@ -54,7 +54,14 @@ void GameManager::SetUnlocked(int unlocked) {
 
 void GameManager::LoadUnlocked() {
     const std::string stored = PlayerPrefs::GetString(UnlockedDataKey);
-    Log::Info("Unlocked : " + stored);
+    // A list far longer than any the game writes is shown by its start.
+    constexpr std::size_t shown = 256;
+    if (stored.size() <= shown) {
+        Log::Info("Unlocked : " + stored);
+    } else {
+        Log::Info("Unlocked : " + stored.substr(0, shown) + "... (" +
+                  std::to_string(stored.size()) + " bytes)");
+    }
     DecodeUnlocked(stored, _unlocked);
 }
 

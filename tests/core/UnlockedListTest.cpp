@@ -72,6 +72,53 @@ TEST(UnlockedList, ItemThatIsNotAWholeNumberReadsAsZeroWithAWarningNamingIt) {
     }
 }
 
+// Junk of any size: the first items are read, the rest only counted, and one
+// warning says how many were read as 0 and how many dropped.
+TEST(UnlockedList, LongJunkIsReadUpToTheBoundWithOneWarningThatCounts) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::size_t decoded;
+        std::vector<std::string> inWarning;  // empty: no warning
+    };
+    std::string manyBad;
+    for (int i = 0; i < 5000; ++i) {
+        manyBad += ",x";
+    }
+    std::string manyGood = ",0";
+    for (std::size_t i = 2; i < bv::kMaxUnlockedItems; ++i) {  // "" and "0" are two
+        manyGood += ",3";
+    }
+    const std::vector<Case> cases = {
+        {"5000 bad items",
+         manyBad,
+         bv::kMaxUnlockedItems,
+         {"1023 items are not a whole number", "'x'", "3977 items past the first 1024 dropped"}},
+        {"exactly the bound", manyGood, bv::kMaxUnlockedItems, {}},
+        {"one past the bound", manyGood + ",3", bv::kMaxUnlockedItems, {"1 item past the first"}},
+        {"one long item",
+         ",0," + std::string(1 << 20, '7') + "z",
+         3,
+         {"1 item is not a whole number", "'77777777777777777777777777777777...'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Warnings w;
+        std::vector<int> out;
+        bv::DecodeUnlocked(c.stored, out);
+        EXPECT_EQ(out.size(), c.decoded);
+        if (c.inWarning.empty()) {
+            EXPECT_TRUE(w.lines.empty());
+            continue;
+        }
+        ASSERT_EQ(w.lines.size(), 1u);
+        EXPECT_LT(w.lines[0].size(), 200u);
+        for (const std::string& part : c.inWarning) {
+            EXPECT_NE(w.lines[0].find(part), std::string::npos) << w.lines[0];
+        }
+    }
+}
+
 namespace {
 // Digits grouped in threes with a dot, as some locales print numbers.
 struct GroupingPunct : std::numpunct<char> {
