@@ -98,11 +98,23 @@ bool Autoplayer::CloseInterstitial() {
     return true;
 }
 
+bool Autoplayer::CloseAlert() {
+    if (!IsTop(EnumUI::AlertPanel)) {
+        return false;
+    }
+    // What the game tells the player (its saved data not being saved, say)
+    // is read in its log; the player taps it away and plays on.
+    if (Selectable* ok = _host.ui().FindControl("OK")) {
+        _host.engine().input().Tap(ok->rectTransform()->ScreenCenter());
+    }
+    return true;
+}
+
 bool Autoplayer::ClickWhenReady(std::string_view name, double seconds) {
     Selectable* control = nullptr;
     const bool ready = RunUntil(
         [&] {
-            if (CloseInterstitial()) {
+            if (CloseInterstitial() || (name != "OK" && CloseAlert())) {
                 return false;
             }
             control = _host.ui().FindControl(name);
@@ -120,7 +132,7 @@ bool Autoplayer::ClickWhenReady(std::string_view name, double seconds) {
 bool Autoplayer::WaitForMenu(double seconds) {
     const bool up = RunUntil(
         [&] {
-            return !CloseInterstitial() && IsTop(EnumUI::MainMenu) &&
+            return !CloseInterstitial() && !CloseAlert() && IsTop(EnumUI::MainMenu) &&
                    _host.ui().FindControl("Play") != nullptr;
         },
         seconds);

@@ -72,6 +72,8 @@ class Autoplayer {
     // A tap on the named control once it takes taps.
     bool ClickWhenReady(std::string_view name, double seconds = 10);
     bool CloseInterstitial();
+    // Taps an alert away; true while one is the top panel.
+    bool CloseAlert();
     bool IsTop(EnumUI id) const;
     void LookAtCourse();
     // One frame's look at the course, and a tap when one is due.

@@ -9,6 +9,8 @@
 #include "platform/scene/Objects.h"
 #include "platform/scene/Singleton.h"
 #include "platform/storage/KeyValueStore.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelBehaviour.h"
 
 namespace bv {
 
@@ -41,7 +43,26 @@ void GameManager::Start() {
     // The level exists, coloured and placed, before the first panel shows.
     if (const Function<void()>& initUiManager = InitUiManagerHook()) {
         initUiManager();
+        _isUiStarted = true;
     }
+}
+
+void GameManager::Update() {
+    // A write that was not saved is told once, on the next frame that shows
+    // a screen of the menu: never over a run, a reset or another alert.
+    if (_toldNotSaving || !_isUiStarted || !PlayerPrefs::NotSaving() || _isInRun || _isResetting) {
+        return;
+    }
+    const UIManager* ui = UIManager::Instance();
+    const UIPanelBehaviour* top = ui ? ui->GetLastPanelBehaviour() : nullptr;
+    if (!top || top->enumUI == EnumUI::AlertPanel) {
+        return;
+    }
+    _toldNotSaving = true;
+    UIManager::ShowAlertDialogue(PlayerPrefs::NotSavingCause() == NotSavedCause::InUseElsewhere
+                                     ? NotSavingElsewhereText
+                                     : NotSavingText,
+                                 "OK");
 }
 
 void GameManager::InitGameManager() {

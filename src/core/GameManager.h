@@ -206,9 +206,18 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     static constexpr int InterstitialOdds = 7;  // one reset in seven
     static constexpr int ContinueFlickerLoops = 8;
 
+    // Told once when the progress is not being saved, in the player's words.
+    static inline const std::string NotSavingText{
+        "Your progress is not being saved: this device will not let the game store it (it may "
+        "be full). Free some space, then start the game again."};
+    static inline const std::string NotSavingElsewhereText{
+        "Your progress is not being saved: the game is open twice, and the other one keeps "
+        "it. Close this one and play on in the other."};
+
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void SubscribeEvents() override;
     void UnSubscribeEvents() override;
 
@@ -279,6 +288,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     LevelLayout _layout;
 
     int _runNumber = 0;
+    bool _isUiStarted = false;
+    bool _toldNotSaving = false;
     bool _isInRun = false;  // from StartGame to the end of the reset step
     bool _isStarting = false;
     bool _isResetting = false;

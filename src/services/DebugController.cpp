@@ -204,8 +204,8 @@ void DebugController::ClearPrefsAndRestart() {
     // straight back into the emptied store. The game runs on from an empty
     // in-memory store whose writes are kept for the run but never saved (and
     // reported so); the wiped store is not written again.
-    SealedStore() =
-        std::make_unique<MemoryStore>("the saved data was deleted and the game is about to quit");
+    SealedStore() = std::make_unique<MemoryStore>(
+        "the saved data was deleted and the game is about to quit", NotSavedCause::Deliberate);
     PlayerPrefs::Install(SealedStore().get());
     _quitting = true;
     ShowAlert(ClearingAlert);

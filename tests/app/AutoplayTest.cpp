@@ -214,9 +214,9 @@ TEST(Autoplay, OnAFullDiskItPlaysOnAndTheSavedDataStaysGood) {
     test::TempDir data;
     ASSERT_EQ(test::RunBrevanto({"autoplay", "--levels", "1-1", "--data-dir", data.path()}).status,
               0);
-    const auto size = std::filesystem::file_size(data.path() + "/brevanto.db");
+    // Smaller than one page with its WAL frame header: no write reaches the journal.
     const auto r = test::RunBrevanto({"autoplay", "--levels", "2-3", "--data-dir", data.path()},
-                                     {"prlimit", "--fsize=" + std::to_string(size), "--"});
+                                     {"prlimit", "--fsize=4096", "--"});
     EXPECT_EQ(r.status, 1) << r.err;  // -1 when a signal ended it
     const auto lines = r.Lines();
     ASSERT_FALSE(lines.empty());

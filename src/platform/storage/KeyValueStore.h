@@ -9,6 +9,13 @@ namespace bv {
 // A stored value: the store keeps integers and strings under string keys.
 using StoredValue = std::variant<std::int32_t, std::string>;
 
+// Why a store's writes do not reach the disk, in the terms a player is told.
+enum class NotSavedCause {
+    Refused,         // the disk or the system refuses them (full, read-only, I/O error)
+    InUseElsewhere,  // another running copy of the game holds the saved data
+    Deliberate,      // by design (the saved data was just deleted): nothing to tell
+};
+
 // The persistent key-value store. An absent integer reads as 0 and an absent
 // string as "". Writes are committed before the call returns; a write that
 // fails is logged as an error and returns false, and the value stays readable
@@ -29,6 +36,8 @@ class KeyValueStore {
     // kill between them keeps all or none. Nested pairs join the outer one.
     virtual void BeginBatch() = 0;
     virtual bool CommitBatch() = 0;
+    // Why a write that returned false was not saved.
+    virtual NotSavedCause notSavedCause() const { return NotSavedCause::Refused; }
 };
 
 // The game's entry to the store in use (set by the program at start-up).
@@ -44,6 +53,14 @@ class PlayerPrefs {
     static bool HasKey(const std::string& key);
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
+
+    // Whether a write through here (or a batch of the installed store) was
+    // not saved since the store was installed, other than by design; the
+    // game tells the player once.
+    static bool NotSaving();
+    static NotSavedCause NotSavingCause();
+    // Records a write to `store` that was not saved, if it is the installed one.
+    static void NoteNotSaved(KeyValueStore* store);
 };
 
 // RAII batch: BeginBatch on construction, CommitBatch on Commit() or destruction.
@@ -60,7 +77,14 @@ class StoreBatch {
     bool Commit() {
         KeyValueStore* s = _store;
         _store = nullptr;
-        return s ? s->CommitBatch() : false;
+        if (!s) {
+            return false;
+        }
+        const bool saved = s->CommitBatch();
+        if (!saved) {
+            PlayerPrefs::NoteNotSaved(s);
+        }
+        return saved;
     }
 
   private:

@@ -6,7 +6,8 @@
 
 namespace bv {
 
-MemoryStore::MemoryStore(std::string notSavedReason) : _notSavedReason(std::move(notSavedReason)) {}
+MemoryStore::MemoryStore(std::string notSavedReason, NotSavedCause cause)
+    : _notSavedReason(std::move(notSavedReason)), _cause(cause) {}
 
 void MemoryStore::Seed(const std::map<std::string, StoredValue>& values) {
     for (const auto& [key, value] : values) {

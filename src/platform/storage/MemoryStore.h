@@ -15,7 +15,7 @@ namespace bv {
 class MemoryStore final : public KeyValueStore {
   public:
     MemoryStore() = default;
-    explicit MemoryStore(std::string notSavedReason);
+    explicit MemoryStore(std::string notSavedReason, NotSavedCause cause = NotSavedCause::Refused);
 
     std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) override;
     std::string GetString(const std::string& key, const std::string& fallback = "") override;
@@ -34,12 +34,14 @@ class MemoryStore final : public KeyValueStore {
 
     // False for the fallback store: its writes are never saved.
     bool savesWrites() const { return _notSavedReason.empty(); }
+    NotSavedCause notSavedCause() const override { return _cause; }
 
   private:
     bool Written(StoreChange change, const std::string& key);
 
     std::map<std::string, StoredValue, std::less<>> _values;
     std::string _notSavedReason;
+    NotSavedCause _cause = NotSavedCause::Refused;
     bool _reportedNotSaved = false;
     int _batchDepth = 0;
 };

@@ -59,8 +59,9 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& error
     return target;
 }
 
-std::unique_ptr<KeyValueStore> InMemory(std::string reason) {
-    return std::make_unique<MemoryStore>(std::move(reason));
+std::unique_ptr<KeyValueStore> InMemory(std::string reason,
+                                        NotSavedCause cause = NotSavedCause::Refused) {
+    return std::make_unique<MemoryStore>(std::move(reason), cause);
 }
 
 }  // namespace
@@ -177,7 +178,8 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, const SavedD
             Log::Warning("Saved data \"" + path +
                          "\" is in use by another running copy of the game; this copy keeps "
                          "its progress in memory only and will not save it");
-            return InMemory("the saved data is in use by another running copy of the game");
+            return InMemory("the saved data is in use by another running copy of the game",
+                            NotSavedCause::InUseElsewhere);
         default: {
             // A file the game may read but not write (read-only, or in a
             // folder it may not write): the player's progress is still theirs

@@ -8,6 +8,8 @@ namespace {
 struct PrefsState {
     KeyValueStore* store = nullptr;
     bool reportedMissing = false;
+    bool notSaving = false;
+    NotSavedCause cause = NotSavedCause::Refused;
 };
 
 PrefsState& State() {
@@ -30,9 +32,35 @@ bool NoStore(StoreChange change, const std::string& key) {
 }  // namespace
 
 void PlayerPrefs::Install(KeyValueStore* store) {
+    State() = PrefsState();
     State().store = store;
-    State().reportedMissing = false;
 }
+
+bool PlayerPrefs::NotSaving() {
+    return State().notSaving;
+}
+
+NotSavedCause PlayerPrefs::NotSavingCause() {
+    return State().cause;
+}
+
+void PlayerPrefs::NoteNotSaved(KeyValueStore* store) {
+    PrefsState& s = State();
+    if (!store || store != s.store || s.notSaving) {
+        return;
+    }
+    s.cause = store->notSavedCause();
+    s.notSaving = s.cause != NotSavedCause::Deliberate;
+}
+
+namespace {
+bool Saved(bool saved) {
+    if (!saved) {
+        PlayerPrefs::NoteNotSaved(State().store);
+    }
+    return saved;
+}
+}  // namespace
 
 KeyValueStore* PlayerPrefs::Installed() {
     return State().store;
@@ -50,12 +78,12 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& fa
 
 bool PlayerPrefs::SetInt(const std::string& key, std::int32_t value) {
     KeyValueStore* s = State().store;
-    return s ? s->SetInt(key, value) : NoStore(StoreChange::Set, key);
+    return s ? Saved(s->SetInt(key, value)) : NoStore(StoreChange::Set, key);
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     KeyValueStore* s = State().store;
-    return s ? s->SetString(key, value) : NoStore(StoreChange::Set, key);
+    return s ? Saved(s->SetString(key, value)) : NoStore(StoreChange::Set, key);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -65,12 +93,12 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 bool PlayerPrefs::DeleteKey(const std::string& key) {
     KeyValueStore* s = State().store;
-    return s ? s->DeleteKey(key) : NoStore(StoreChange::Delete, key);
+    return s ? Saved(s->DeleteKey(key)) : NoStore(StoreChange::Delete, key);
 }
 
 bool PlayerPrefs::DeleteAll() {
     KeyValueStore* s = State().store;
-    return s ? s->DeleteAll() : NoStore(StoreChange::DeleteAll, {});
+    return s ? Saved(s->DeleteAll()) : NoStore(StoreChange::DeleteAll, {});
 }
 
 }  // namespace bv
