@@ -27,6 +27,8 @@ constexpr std::array kTargets{
     FuzzTarget{"play", MakePlayFuzz},
     FuzzTarget{"command_line", MakeCommandLineFuzz},
     FuzzTarget{"feedback_url", MakeFeedbackUrlFuzz},
+    FuzzTarget{"store_file", MakeStoreFileFuzz},
+    FuzzTarget{"picture", MakePictureFuzz},
 };
 
 }  // namespace

@@ -15,5 +15,7 @@ std::unique_ptr<FuzzSession> MakeLevelFuzz();
 std::unique_ptr<FuzzSession> MakePlayFuzz();
 std::unique_ptr<FuzzSession> MakeCommandLineFuzz();
 std::unique_ptr<FuzzSession> MakeFeedbackUrlFuzz();
+std::unique_ptr<FuzzSession> MakeStoreFileFuzz();
+std::unique_ptr<FuzzSession> MakePictureFuzz();
 
 }  // namespace bv::fuzz

@@ -45,8 +45,8 @@ TEST(NotSavingScript, AStoreHeldByAnotherCopyIsToldOnceOnScreen) {
             other = SqliteStore::Open(data.path() + "/" + kStoreFileName).store;
             ASSERT_TRUE(other);
         }
-        const auto r = test::RunBrevanto({"--headless", "--data-dir", data.path(), "--script",
-                                          script});
+        const auto r =
+            test::RunBrevanto({"--headless", "--data-dir", data.path(), "--script", script});
         EXPECT_EQ(r.status, 0) << r.err;
         const auto panels = DumpedPanels(r);
         ASSERT_EQ(panels.size(), 2u) << r.out;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <utility>
 
 namespace bv {
@@ -47,9 +49,24 @@ void Shrink(const std::uint8_t* src, int srcW, int srcH, int dstW, int dstH,
     }
 }
 
+// The decoder reads a dozen formats; the file is a PNG the game wrote, in a
+// folder the user may write, so nothing else is handed to it.
+bool IsPng(const std::string& path) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char head[sizeof kSignature] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in.gcount() == static_cast<std::streamsize>(sizeof head) &&
+           std::memcmp(head, kSignature, sizeof head) == 0;
+}
+
 }  // namespace
 
 bool LoadPicture(const std::string& path, int maxSide, Picture& out, std::string& why) {
+    if (!IsPng(path)) {
+        why = "The picture " + path + " is not a PNG file";
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info(path.c_str(), &w, &h, &channels)) {
         why = "The picture " + path + " could not be read: " + stbi_failure_reason();

@@ -128,16 +128,17 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, const SavedD
     fs::create_directories(folder, ec);
     const std::string path = (fs::path(folder) / kStoreFileName).string();
 
-    SqliteStore::OpenResult opened = SqliteStore::Open(path);
+    SqliteStore::ValueCheck check;
+    if (!rules.empty()) {
+        check = [&rules](const std::map<std::string, StoredValue>& values) {
+            const SavedDataVerdict verdict = JudgeSavedData(values, rules);
+            return verdict.state == SavedDataVerdict::State::Damaged ? verdict.why : std::string();
+        };
+    }
+    SqliteStore::OpenResult opened = SqliteStore::Open(path, check);
     if (opened.problem == SqliteStore::OpenProblem::None && !rules.empty()) {
-        const std::map<std::string, StoredValue> values = opened.store->Snapshot();
-        const SavedDataVerdict verdict = JudgeSavedData(values, rules);
-        if (verdict.state == SavedDataVerdict::State::Damaged) {
-            opened.store.reset();  // closed, so the file can be moved
-            opened.problem = SqliteStore::OpenProblem::Damaged;
-            opened.detail = verdict.why;
-            opened.found = values;
-        } else if (verdict.state == SavedDataVerdict::State::FirstStartCutShort) {
+        const SavedDataVerdict verdict = JudgeSavedData(opened.store->Snapshot(), rules);
+        if (verdict.state == SavedDataVerdict::State::FirstStartCutShort) {
             StoreBatch batch(opened.store.get());
             for (const std::string& key : verdict.unfinished) {
                 opened.store->DeleteKey(key);

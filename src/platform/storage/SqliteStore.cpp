@@ -55,7 +55,8 @@ constexpr const char* kReseal =
 struct OpenError {
     SqliteStore::OpenProblem problem = SqliteStore::OpenProblem::None;
     std::string detail;
-    // Damaged, but only the seal says so: every value was read.
+    // Damaged, but every value was read (only the seal or the caller's check
+    // says so).
     bool sealBroken = false;
     explicit operator bool() const { return problem != SqliteStore::OpenProblem::None; }
 };
@@ -422,7 +423,7 @@ OpenError CheckFile(const std::string& path, bool* emptyJournal = nullptr) {
 }
 
 // The whole of opening, on a connection that the caller closes on failure.
-OpenError Prepare(sqlite3* db, MemoryStore& values) {
+OpenError Prepare(sqlite3* db, MemoryStore& values, const SqliteStore::ValueCheck& check) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -435,6 +436,13 @@ OpenError Prepare(sqlite3* db, MemoryStore& values) {
     bool empty = false;
     bool unsealed = false;
     OpenError e = Check(db, values, empty, unsealed);
+    if (!e && check) {
+        // Before anything is written: a file found damaged stays as it was.
+        if (std::string why = check(values.Snapshot()); !why.empty()) {
+            e = Damaged(std::move(why));
+            e.sealBroken = true;
+        }
+    }
     if (!e) {
         std::string mode;
         e = QueryText(db, "PRAGMA journal_mode = WAL", mode);
@@ -548,7 +556,7 @@ bool SqliteStore::ReadOnly(const std::string& path, std::map<std::string, Stored
     return true;
 }
 
-SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
+SqliteStore::OpenResult SqliteStore::Open(const std::string& path, const ValueCheck& check) {
     bool emptyJournal = false;
     if (OpenError e = CheckFile(path, &emptyJournal)) {
         return {nullptr, e.problem, std::move(e.detail), {}};
@@ -567,7 +575,7 @@ SqliteStore::OpenResult SqliteStore::Open(const std::string& path) {
     OpenError e = rc == SQLITE_OK ? OpenError{} : FromCode(db, rc);
     MemoryStore values;
     if (!e) {
-        e = Prepare(db, values);
+        e = Prepare(db, values, check);
     }
     if (e) {
         sqlite3_close_v2(db);

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +36,19 @@ class SqliteStore final : public KeyValueStore {
         OpenProblem problem = OpenProblem::None;
         std::string detail;  // why, for the log
         // Damaged although every value could be read (only the checksum over
-        // them says so): the values as found, for whatever can be saved.
+        // them, or `check`, says so): the values as found, for whatever can be
+        // saved.
         std::map<std::string, StoredValue> found;
     };
 
     // Opens the store file at `path`, creating it if missing, and reads every
     // value into memory. Never moves, changes or deletes a file it cannot use;
     // deciding what to do then is OpenStore's job.
-    static OpenResult Open(const std::string& path);
+    //
+    // `check`, if given, judges the values before anything is written: a
+    // reason it gives makes the file Damaged (with the values in `found`).
+    using ValueCheck = std::function<std::string(const std::map<std::string, StoredValue>&)>;
+    static OpenResult Open(const std::string& path, const ValueCheck& check = {});
 
     // Reads every value of the store file at `path` without writing to it or
     // beside it (a file or folder the game may not write). False with the

@@ -78,7 +78,18 @@ TEST_F(PictureTest, FilesThatAreNotPicturesFailWithTheReason) {
     std::ofstream(garbage) << "\x89PNG\r\n\x1a\n but then nothing a decoder can use";
     const std::string empty = (dir / "empty.png").string();
     std::ofstream{empty};
-    for (const std::string& path : {garbage, empty, (dir / "missing.png").string()}) {
+    // A good picture of another format under the PNG's name: the decoder
+    // would read it, but only PNG is the game's.
+    const std::string bmp = (dir / "bitmap.png").string();
+    {
+        const unsigned char header[54] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0,
+                                          0,   40,  0,  0, 0, 2, 0, 0, 0,  2, 0,  0, 0,
+                                          1,   0,   24, 0, 0, 0, 0, 0, 16, 0, 0,  0};
+        std::ofstream out(bmp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        out << std::string(16, '\x40');
+    }
+    for (const std::string& path : {garbage, empty, bmp, (dir / "missing.png").string()}) {
         Picture p;
         std::string why;
         EXPECT_FALSE(LoadPicture(path, 512, p, why)) << path;
