@@ -22,8 +22,8 @@ class PictureFuzz final : public FuzzSession {
   public:
     PictureFuzz() {
         std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                               : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "brevanto-fuzz-picture-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::abort();

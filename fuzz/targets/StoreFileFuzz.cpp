@@ -42,8 +42,8 @@ class StoreFileFuzz final : public FuzzSession {
     StoreFileFuzz() {
         // Memory-backed where there is one: every input writes and syncs files.
         std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                               : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "brevanto-fuzz-store-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::abort();
@@ -81,14 +81,13 @@ class StoreFileFuzz final : public FuzzSession {
         std::string moved;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            if (Contains(name, ".damaged-") && !name.ends_with("-wal") &&
-                !name.ends_with("-shm") && !name.ends_with("-journal")) {
+            if (Contains(name, ".damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+                !name.ends_with("-journal")) {
                 moved = entry.path().string();
             }
         }
-        const auto errors = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) {
-            return !Contains(l, "damaged");
-        });
+        const auto errors = std::count_if(log.lines.begin(), log.lines.end(),
+                                          [](const auto& l) { return !Contains(l, "damaged"); });
         Expect(errors == 0, "nothing but the damage is reported");
 
         if (!moved.empty()) {

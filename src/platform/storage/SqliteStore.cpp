@@ -58,6 +58,7 @@ struct OpenError {
     // Damaged, but every value was read (only the seal or the caller's check
     // says so).
     bool sealBroken = false;
+    int code = SQLITE_OK;  // SQLite's, when it reported the problem
     explicit operator bool() const { return problem != SqliteStore::OpenProblem::None; }
 };
 
@@ -160,16 +161,21 @@ std::string ErrorText(sqlite3* db, int rc) {
 
 OpenError FromCode(sqlite3* db, int rc) {
     std::string detail = ErrorText(db, rc);
+    OpenError e{SqliteStore::OpenProblem::Unusable, std::move(detail)};
+    e.code = rc;
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-            return {SqliteStore::OpenProblem::Damaged, std::move(detail)};
+            e.problem = SqliteStore::OpenProblem::Damaged;
+            break;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return {SqliteStore::OpenProblem::Locked, std::move(detail)};
+            e.problem = SqliteStore::OpenProblem::Locked;
+            break;
         default:
-            return {SqliteStore::OpenProblem::Unusable, std::move(detail)};
+            break;
     }
+    return e;
 }
 
 class Statement {
@@ -436,6 +442,12 @@ OpenError Prepare(sqlite3* db, MemoryStore& values, const SqliteStore::ValueChec
     bool empty = false;
     bool unsealed = false;
     OpenError e = Check(db, values, empty, unsealed);
+    // While the file is only read, a plain SQL error is about its content (a
+    // header of a file format this SQLite does not read, say): the file is
+    // damaged, not the place it is in.
+    if (e.problem == SqliteStore::OpenProblem::Unusable && (e.code & 0xff) == SQLITE_ERROR) {
+        e.problem = SqliteStore::OpenProblem::Damaged;
+    }
     if (!e && check) {
         // Before anything is written: a file found damaged stays as it was.
         if (std::string why = check(values.Snapshot()); !why.empty()) {
