@@ -11,8 +11,10 @@
 namespace bv {
 namespace {
 
-// Far above any screen; keeps every byte count inside an int for the decoder.
-constexpr int kMaxSourceSide = 16384;
+// Above the screenshot of any screen the game draws on. The file is in a
+// folder the user may write, and a few kilobytes of PNG can claim 16384 x
+// 16384 pixels: a gigabyte and seconds of decoding for the share sheet.
+constexpr int kMaxSourceSide = 8192;
 
 std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> serial{0};

@@ -89,7 +89,9 @@ TEST_F(PictureTest, FilesThatAreNotPicturesFailWithTheReason) {
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         out << std::string(16, '\x40');
     }
-    for (const std::string& path : {garbage, empty, bmp, (dir / "missing.png").string()}) {
+    // Wider than any screenshot: refused before a byte of it is decoded.
+    const std::string wide = WritePng(8193, 1);
+    for (const std::string& path : {garbage, empty, bmp, wide, (dir / "missing.png").string()}) {
         Picture p;
         std::string why;
         EXPECT_FALSE(LoadPicture(path, 512, p, why)) << path;
