@@ -416,14 +416,25 @@ OpenError CheckFile(const std::string& path, bool* emptyJournal = nullptr) {
         return {};
     }
     static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
-    char header[sizeof kMagic] = {};
+    char header[20] = {};
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return {SqliteStore::OpenProblem::Unusable, "cannot be read"};
     }
     in.read(header, sizeof header);
-    if (in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) ||
+        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
         return Damaged("not an SQLite database");
+    }
+    // The versions of the file format needed to write and to read it: 1 or 2
+    // in every file SQLite makes. SQLite opens a file with a higher one
+    // read-only or not at all, which would look like a file the game may not
+    // write, not like the damaged file it is.
+    const auto version = [&](int at) { return static_cast<unsigned char>(header[at]); };
+    if (in.gcount() == sizeof header &&
+        (version(18) < 1 || version(18) > 2 || version(19) < 1 || version(19) > 2)) {
+        return Damaged("file format versions " + std::to_string(version(18)) + " and " +
+                       std::to_string(version(19)));
     }
     return {};
 }
