@@ -1,7 +1,7 @@
 // Any bytes as the saved-data file, opened the way the game opens it: a store
 // always comes back; either the file was kept and its values read back as they
-// are (less a first start cut short), or it was moved aside unchanged and one
-// warning said so.
+// are (less a first start cut short), or it was moved aside unchanged, one
+// warning said so, and what of it reads back on its own was kept.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/SavedData.h"
 #include "platform/storage/OpenStore.h"
@@ -94,8 +95,12 @@ class StoreFileFuzz final : public FuzzSession {
             Expect(log.lines.size() == 1 && Contains(log.lines[0], "\"" + moved + "\""),
                    "one warning names where the damaged file went");
             Expect(ReadFile(moved) == bytes, "the damaged file is kept unchanged");
-            Expect(!readable || verdict.state == SavedDataVerdict::State::Damaged,
-                   "a file whose values read back sound is not moved aside");
+            // What reads back on its own is kept, as far as the rules allow.
+            if (readable) {
+                std::vector<std::string> lost;
+                Expect(store->Snapshot() == SalvageSavedData(held, GameSavedData(), lost),
+                       "the values that read back are kept in the fresh store");
+            }
             return;
         }
         Expect(log.lines.empty(), "a file kept is not reported");

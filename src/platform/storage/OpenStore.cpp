@@ -156,7 +156,16 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, const SavedD
                        "); progress is kept in memory only and will not be saved");
             return InMemory("the saved data could not be read");
         }
-        const std::map<std::string, StoredValue> found = std::move(opened.found);
+        std::map<std::string, StoredValue> found = std::move(opened.found);
+        if (found.empty()) {
+            // Damage that stops the store from being written (a changed byte in
+            // the table's definition, say) may leave every value readable, and
+            // their checksum good.
+            std::string unread;
+            if (!SqliteStore::ReadOnly(*moved, found, unread)) {
+                found.clear();
+            }
+        }
         const std::string why = std::move(opened.detail);
         opened = SqliteStore::Open(path);
         // A fresh file that is unreadable again is not moved a second time: the
