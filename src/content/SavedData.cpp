@@ -3,24 +3,47 @@
 #include "core/GameManager.h"
 
 namespace bv {
+namespace {
+
+// A key written only after the first start.
+SavedKey Later(const std::string& name, SavedKey::Kind kind) {
+    SavedKey key;
+    key.name = name;
+    key.kind = kind;
+    return key;
+}
+
+// A key the first start writes, with the value it writes.
+SavedKey FirstStart(const std::string& name, std::int32_t value) {
+    SavedKey key = Later(name, SavedKey::Kind::Int);
+    key.firstStart.emplace(std::in_place_type<std::int32_t>, value);
+    return key;
+}
+
+SavedKey FirstStart(const std::string& name, const char* value) {
+    SavedKey key = Later(name, SavedKey::Kind::String);
+    key.firstStart.emplace(std::in_place_type<std::string>, value);
+    return key;
+}
+
+SavedDataRules MakeRules() {
+    SavedDataRules rules(2);
+    rules[0].flag = GameManager::InitKey;
+    rules[0].keys.push_back(Later(GameManager::CoinsKey, SavedKey::Kind::Int));
+    rules[0].keys.push_back(FirstStart(GameManager::LevelKey, 1));
+    rules[0].keys.push_back(FirstStart(GameManager::PlayerDataKey, 0));
+    rules[0].keys.push_back(FirstStart(GameManager::UnlockedDataKey, ",0"));
+    // The audio manager's default key names.
+    rules[1].flag = "_init_audio";
+    rules[1].keys.push_back(FirstStart("_sfx", 1));
+    rules[1].keys.push_back(FirstStart("_music", 1));
+    return rules;
+}
+
+}  // namespace
 
 const SavedDataRules& GameSavedData() {
-    using Kind = SavedKey::Kind;
-    static const SavedDataRules rules = {
-        {GameManager::InitKey,
-         {
-             {GameManager::CoinsKey, Kind::Int, std::nullopt},
-             {GameManager::LevelKey, Kind::Int, StoredValue{1}},
-             {GameManager::PlayerDataKey, Kind::Int, StoredValue{0}},
-             {GameManager::UnlockedDataKey, Kind::String, StoredValue{std::string(",0")}},
-         }},
-        // The audio manager's default key names.
-        {"_init_audio",
-         {
-             {"_sfx", Kind::Int, StoredValue{1}},
-             {"_music", Kind::Int, StoredValue{1}},
-         }},
-    };
+    static const SavedDataRules rules = MakeRules();
     return rules;
 }
 

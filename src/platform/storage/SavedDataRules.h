@@ -18,7 +18,7 @@ namespace bv {
 struct SavedKey {
     enum class Kind { Int, String };
     std::string name;
-    Kind kind;
+    Kind kind = Kind::Int;
     std::optional<StoredValue> firstStart;
 };
 
