@@ -42,7 +42,7 @@ void SettingsPanelController::OnDisableUIPanel() {
 }
 
 void SettingsPanelController::ButtonClosePanel() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::FlushPanel(true);

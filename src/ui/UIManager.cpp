@@ -165,6 +165,16 @@ void UIManager::Prune() {
     std::erase_if(_loadedPanels, [](const Ref<UIPanelBehaviour>& r) { return !r; });
 }
 
+void UIManager::RouteInput() {
+    const UIPanelBehaviour* top = GetLastPanelBehaviour();
+    for (const Ref<UIPanelBehaviour>& ref : _loadedPanels) {
+        UIPanelBehaviour* b = ref.Get();
+        if (b && b->canvasGrp) {
+            b->canvasGrp->interactable = b == top && b->IsRendering();
+        }
+    }
+}
+
 int UIManager::IndexOf(EnumUI id) const {
     for (std::size_t i = 0; i < _loadedPanels.size(); ++i) {
         const UIPanelBehaviour* b = _loadedPanels[i].Get();
@@ -204,6 +214,7 @@ void UIManager::Render(EnumUI id) {
                 b.canvasGrp->alpha = 1;
             }
             b.EnumUiState = EnumUIState::Rendering;
+            RouteInput();
             Show(b, b.startAnimation);
             return;
         }
@@ -257,6 +268,7 @@ void UIManager::Create(EnumUI id) {
     behaviour->canvasGrp = group;
     _loadedPanels.push_back(behaviour->RefTo(behaviour));
     behaviour->EnumUiState = EnumUIState::Rendering;
+    RouteInput();
     Show(*behaviour, startAnimation);
 }
 
@@ -265,6 +277,16 @@ void UIManager::Show(UIPanelBehaviour& b, EnumAnimation animation) {
     // Above every other panel before its hooks run, so a panel that they
     // render meanwhile still draws above this one.
     b.panel->transform().SetAsLastSibling();
+    if (b.panel->activeSelf()) {
+        // Shown again while its leave still runs: the leave ends here, as it
+        // would have, so the showing that follows is a whole one and the
+        // panel refreshes what it shows (an alert raised just after the
+        // last one closed shows its own text, not the last one's).
+        b.panel->SetActive(false);
+        if (b._transitions != transition) {
+            return;  // its deactivation hook showed or hid it meanwhile
+        }
+    }
     b.panel->SetActive(true);
     if (b._transitions == transition) {
         AnimateStart(*b.panel, animation);
@@ -277,6 +299,7 @@ void UIManager::Hide(std::size_t index, bool animate) {
     UIPanelBehaviour& b = *_loadedPanels.front().Get();
     b.EnumUiState = EnumUIState::Hidden;
     ++b._transitions;
+    RouteInput();
     AnimateEnd(*b.panel, animate ? b.endAnimation : EnumAnimation::Default);
 }
 

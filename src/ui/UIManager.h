@@ -28,6 +28,12 @@ class UIPanelBehaviour;
 // Every change to the list and to a panel's state is complete before any
 // panel hook runs (activation, deactivation, animation completion), so hooks
 // may render and flush freely: the list stays consistent.
+//
+// Only the top panel's controls take taps, and only while it is Rendering.
+// From the moment a panel is rendered the panels it covers ignore taps, even
+// where its enter animation has not covered them yet on screen; a leaving
+// panel ignores them too, and still swallows those that land on it. So two
+// quick taps never act on two panels.
 class UIManager : public Component {
   public:
     std::vector<ScriptableUIPanel> panelsArray;
@@ -88,6 +94,9 @@ class UIManager : public Component {
     const ScriptableUIPanel* Description(EnumUI id) const;
     // Drops panels whose objects were destroyed by someone else.
     void Prune();
+    // Makes the top panel, if Rendering, the only interactable one (through
+    // the panels' canvas groups).
+    void RouteInput();
 
     static inline Ref<UIManager> _instance;
     std::vector<Ref<UIPanelBehaviour>> _loadedPanels;

@@ -14,6 +14,11 @@ void UIPanelBehaviour::OnDisable() {
     OnDisableUIPanel();
 }
 
+bool UIPanelBehaviour::IsOnTop() const {
+    const UIManager* manager = UIManager::Instance();
+    return IsRendering() && manager && manager->GetLastPanelBehaviour() == this;
+}
+
 void UIPanelBehaviour::OnBackButtonPressed() {
     UIManager::FlushPanel(true);
 }

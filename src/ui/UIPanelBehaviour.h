@@ -22,10 +22,12 @@ class UIPanelBehaviour : public Modules::EventSystem::Scripts::Components::Event
     GameObject* panel = nullptr;
     CanvasGroup* canvasGrp = nullptr;
 
-    // A panel stays active through its leave animation, and its controls
-    // take taps meanwhile: handlers that must act once per showing check this
-    // first.
     bool IsRendering() const { return EnumUiState == EnumUIState::Rendering; }
+    // Rendering and the top of the manager's list: the panel the player
+    // faces. Its handlers act only then. A panel covered by one that is
+    // still entering, or one that is leaving, is still on screen, and its
+    // handler would otherwise flush "the top panel", which is not its own.
+    bool IsOnTop() const;
 
     // The back key, while this panel is the top of the manager's list
     // (whatever its state). By default the top panel leaves with its animation.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Toggle.h"
 #include "ui/PanelProbe.h"
 #include "ui/UserInterfaceScene.h"
@@ -111,9 +113,10 @@ TEST_F(SettingsPanel, ClosesOnceWithItsButtonOrTheBackKey) {
     const std::vector<Entry> closed{{EnumUI::Settings, H}, {EnumUI::MainMenu, R}};
 
     Open(game);
-    // A second tap while it leaves must not close the menu below it.
-    ASSERT_TRUE(game.ui.ClickByName("Close"));
-    ASSERT_TRUE(game.ui.ClickByName("Close"));
+    // A second tap on the spot while it leaves must not close the menu below it.
+    const Vec2 close = game.ui.FindControl("Close")->rectTransform()->ScreenCenter();
+    ASSERT_EQ(game.ui.Tap(close).kind, UISystem::TapResult::Kind::Clicked);
+    EXPECT_NE(game.ui.Tap(close).kind, UISystem::TapResult::Kind::Clicked);
     game.Run(0.3);
     EXPECT_EQ(UIManager::Panels(), closed);
 

@@ -237,9 +237,11 @@ TEST_F(PanelTemplates, AnAlertShowsItsTextsUntilItIsClosed) {
     EXPECT_EQ(alert->alertText->text, "You do not have enough coins to purchase this!");
     EXPECT_EQ(alert->buttonText->text, "OK");
 
-    // OK closes it once: a second tap while it leaves does not close the menu.
-    ASSERT_TRUE(game.ui.ClickByName("OK"));
-    ASSERT_TRUE(game.ui.ClickByName("OK"));
+    // OK closes it once: a second tap on the spot while it leaves does not
+    // close the menu.
+    const Vec2 ok = game.ui.FindControl("OK")->rectTransform()->ScreenCenter();
+    ASSERT_EQ(game.ui.Tap(ok).kind, UISystem::TapResult::Kind::Clicked);
+    EXPECT_NE(game.ui.Tap(ok).kind, UISystem::TapResult::Kind::Clicked);
     game.Run(0.5);
     EXPECT_EQ(UIManager::Panels(),
               (std::vector<Entry>{{EnumUI::AlertPanel, H}, {EnumUI::MainMenu, R}}));
@@ -248,6 +250,24 @@ TEST_F(PanelTemplates, AnAlertShowsItsTextsUntilItIsClosed) {
     // The next alert shows its own texts.
     UIManager::ShowAlertDialogue("Thank you for submitting your feedback!", "OK");
     EXPECT_EQ(alert->alertText->text, "Thank you for submitting your feedback!");
+}
+
+// The second alert comes while the first is still leaving: it cuts that
+// leave short and must show its own texts, not the first one's.
+TEST_F(PanelTemplates, AnAlertRaisedWhileTheLastOneLeavesShowsItsOwnTexts) {
+    UIManager::InitUiManager();
+    UIManager::ShowAlertDialogue("You do not have enough coins to purchase this!", "OK");
+    game.Run(0.3);
+    ASSERT_TRUE(game.ui.ClickByName("OK"));
+    game.Run(0.1);
+    UIManager::ShowAlertDialogue("Please watch the ad till end to get the reward!", "Close");
+    game.Run(0.5);
+    auto* alert = game.Controller<AlertPanelController>(EnumUI::AlertPanel);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->gameObject().activeSelf());
+    EXPECT_EQ(UIManager::Panels().back(), (Entry{EnumUI::AlertPanel, R}));
+    EXPECT_EQ(alert->alertText->text, "Please watch the ad till end to get the reward!");
+    EXPECT_EQ(alert->buttonText->text, "Close");
 }
 
 // The alert keeps the default back key: it leaves like its button.

@@ -393,10 +393,13 @@ TEST_F(PanelManagerTest, APanelShownAgainWhileLeavingStaysShown) {
         EXPECT_FALSE(P(id).IsRendering());
         UIManager::RenderPanel(id);
         EXPECT_TRUE(P(id).IsRendering());
+        // The leave ends there, and the showing is a whole one: the panel
+        // refreshes what it shows.
+        EXPECT_EQ(P(id).disables, 1);
+        EXPECT_EQ(P(id).enables, 2);
         Run(0.5);  // well past the end of the interrupted leave
         EXPECT_TRUE(Obj(id).activeSelf());
-        EXPECT_EQ(P(id).disables, 0);
-        EXPECT_EQ(P(id).enables, 1);  // it never went inactive
+        EXPECT_EQ(P(id).disables, 1);
         const Pose pose = PoseOf(id);
         EXPECT_NEAR(pose.scale, 1, 1e-4f);
         EXPECT_NEAR(pose.x, 0, 1e-3f);

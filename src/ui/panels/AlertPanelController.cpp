@@ -15,7 +15,7 @@ void AlertPanelController::OnEnableUIPanel() {
 }
 
 void AlertPanelController::ButtonOk() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::FlushPanel(true);

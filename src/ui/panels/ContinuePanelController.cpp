@@ -42,7 +42,7 @@ void ContinuePanelController::OnDisableUIPanel() {
 }
 
 void ContinuePanelController::ButtonContinue() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
@@ -52,7 +52,7 @@ void ContinuePanelController::ButtonContinue() {
 
 void ContinuePanelController::Decline(bool withSound) {
     // Once: the panel is Hidden from the flush on.
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (withSound) {

@@ -45,7 +45,7 @@ UrlCheck FeedbackController::SetUrl(std::string_view url) {
 }
 
 void FeedbackController::ButtonCloseFeedbackPanel() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::FlushPanel(true);
@@ -53,7 +53,7 @@ void FeedbackController::ButtonCloseFeedbackPanel() {
 
 void FeedbackController::ButtonSubmitFeedback() {
     // One request at a time, and only from the form on screen.
-    if (!IsRendering() || _sending) {
+    if (!IsOnTop() || _sending) {
         return;
     }
     if (Reachability::Current() == NetworkReachability::NotReachable) {
@@ -107,7 +107,7 @@ void FeedbackController::ShowOutcome(bool sent) {
     const UIPanelBehaviour* top = manager ? manager->GetLastPanelBehaviour() : nullptr;
     // Closed with the back key meanwhile: whatever is on top now is another
     // screen, and it stays.
-    const bool onTop = top == this && IsRendering();
+    const bool onTop = IsOnTop();
     if (sent && onTop) {
         UIManager::FlushPanel(false);
     }

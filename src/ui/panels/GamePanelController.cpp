@@ -119,7 +119,7 @@ void GamePanelController::SetScore(int score) {
 }
 
 void GamePanelController::Jump() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
@@ -133,7 +133,7 @@ void GamePanelController::OnBackButtonPressed() {
     // timers a time scale of 0 would freeze with the pause panel over the
     // menu.
     GameManager* gm = GameManager::Instance.Get();
-    if (!IsRendering() || (gm && !gm->IsRunLive())) {
+    if (!IsOnTop() || (gm && !gm->IsRunLive())) {
         return;
     }
     Time::SetTimeScale(0);

@@ -116,6 +116,9 @@ void InventoryPanelController::OnEnableUIPanel() {
 }
 
 void InventoryPanelController::SelectPlayer(int i) {
+    if (!IsOnTop()) {
+        return;  // behind an alert, or leaving
+    }
     GameManager* gm = GameManager::Instance.Get();
     InventoryItem* slot = Slot(i);
     if (!gm || !slot) {
@@ -141,7 +144,7 @@ void InventoryPanelController::SelectPlayer(int i) {
 }
 
 void InventoryPanelController::ButtonRewardedCoins() {
-    if (!IsRendering() || _adPending) {
+    if (!IsOnTop() || _adPending) {
         return;
     }
     AdManager* ads = AdManager::Instance.Get();
@@ -177,7 +180,7 @@ void InventoryPanelController::ButtonRewardedCoins() {
 void InventoryPanelController::ButtonClosePanel() {
     // Once per showing: a second tap during the leave animation would close
     // the panel under this one.
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::FlushPanel(true);

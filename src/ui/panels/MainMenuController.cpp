@@ -75,7 +75,7 @@ void MainMenuController::HandleOnLevelChangeEvent(const Events::LevelChangeEvent
 
 void MainMenuController::StartGame() {
     // A second tap while the menu slides away is a tap on a Hidden panel.
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
@@ -84,7 +84,7 @@ void MainMenuController::StartGame() {
 }
 
 void MainMenuController::ButtonOpenSettingsPanel() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     PlayPanelSound(EnumSfx::Button);
@@ -92,7 +92,7 @@ void MainMenuController::ButtonOpenSettingsPanel() {
 }
 
 void MainMenuController::ButtonOpenInventoryPanel() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     PlayPanelSound(EnumSfx::Button);
@@ -100,14 +100,14 @@ void MainMenuController::ButtonOpenInventoryPanel() {
 }
 
 void MainMenuController::ButtonOpenFeedback() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::RenderPanel(EnumUI::Feedback);
 }
 
 void MainMenuController::Share() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
@@ -116,7 +116,7 @@ void MainMenuController::Share() {
 }
 
 void MainMenuController::ButtonOpenUrl(const std::string& url) {
-    if (IsRendering()) {
+    if (IsOnTop()) {
         Device::OpenUrl(url);
     }
 }

@@ -7,12 +7,13 @@
 
 namespace bv {
 
-// Every handler acts only while the panel is showing: a second tap during
-// its leave animation, or the back key while the hidden pause panel is still
-// the top of the list, would otherwise resume or leave a second time.
+// Every handler acts only while the panel is the top one: a tap during its
+// leave animation, or the back key while the hidden pause panel is still the
+// top of the list, would otherwise resume or leave a second time, and one
+// while the settings it opened are entering would close those instead.
 
 void PausePanelController::ButtonResumeGame() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     AudioManager::UnPause();
@@ -21,7 +22,7 @@ void PausePanelController::ButtonResumeGame() {
 }
 
 void PausePanelController::ButtonLoadHome() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     Time::SetTimeScale(1);
@@ -38,7 +39,7 @@ void PausePanelController::ButtonLoadHome() {
 }
 
 void PausePanelController::ButtonOpenSettings() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     UIManager::RenderPanel(EnumUI::Settings);

@@ -15,11 +15,11 @@ void RunEndPanelBehaviour::OnEnableUIPanel() {
 
 bool RunEndPanelBehaviour::CanAct() const {
     const GameManager* gm = GameManager::Instance.Get();
-    return IsRendering() && !(gm && gm->IsResetting());
+    return IsOnTop() && !(gm && gm->IsResetting());
 }
 
 void RunEndPanelBehaviour::Share() {
-    if (!IsRendering()) {
+    if (!IsOnTop()) {
         return;
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
@@ -28,7 +28,7 @@ void RunEndPanelBehaviour::Share() {
 }
 
 void RunEndPanelBehaviour::ButtonOpenUrl(const std::string& url) {
-    if (IsRendering()) {
+    if (IsOnTop()) {
         Device::OpenUrl(url);
     }
 }

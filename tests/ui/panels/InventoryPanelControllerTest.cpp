@@ -13,7 +13,10 @@
 #include "platform/device/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "ui/UIManager.h"
 
 namespace bv {
@@ -216,8 +219,11 @@ TEST_F(Shop, TheCloseButtonAndTheBackKeyReturnToTheMenu) {
             host->engine().input().PressKey(Key::Back);
             host->RunFor(0.3);
         } else {
-            ASSERT_TRUE(Click("Close"));
-            ASSERT_TRUE(Click("Close"));  // while it leaves: must not close the menu as well
+            // Twice on the spot: the second tap, while it leaves, must not
+            // close the menu as well.
+            const Vec2 close = host->ui().FindControl("Close")->rectTransform()->ScreenCenter();
+            ASSERT_EQ(host->ui().Tap(close).kind, UISystem::TapResult::Kind::Clicked);
+            EXPECT_NE(host->ui().Tap(close).kind, UISystem::TapResult::Kind::Clicked);
             host->RunFor(0.3);
         }
         const auto panels = UIManager::Panels();
