@@ -17,6 +17,17 @@ namespace {
 
 constexpr Vec2 kReference{1080, 1920};
 
+// Every label keeps to its box: its lines wrap at the box's width, and one
+// that still does not fit (a long title, a big number, a long alert) is set
+// smaller, down to this part of its size.
+constexpr float kSmallestFontFraction = 0.5f;
+
+void FitInBox(Text* label) {
+    label->wrap = true;
+    label->bestFit = true;
+    label->minFontSize = label->fontSize * kSmallestFontFraction;
+}
+
 }  // namespace
 
 GameObject* UiBuilder::Panel(const std::string& name, Color background) {
@@ -69,6 +80,7 @@ Text* UiBuilder::AddLabel(const std::string& name, GameObject* parent, Vec2 topL
     label->fontSize = fontSize;
     label->color = color;
     label->alignment = alignment;
+    FitInBox(label);
     return label;
 }
 
@@ -86,6 +98,7 @@ Text* UiBuilder::Caption(Button* button, const std::string& text, float fontSize
     caption->text = text;
     caption->fontSize = fontSize;
     caption->color = UiColors::kText;
+    FitInBox(caption);
     return caption;
 }
 
@@ -169,6 +182,9 @@ InputField* UiBuilder::AddInputField(const std::string& name, GameObject* parent
     field->caret = caret;
     field->characterLimit = characterLimit;
     field->multiLine = multiLine;
+    // The field sets what the player types itself (scrolled on one line, or
+    // broken into lines), with its caret placed along that text.
+    text->wrap = text->bestFit = false;
     return field;
 }
 

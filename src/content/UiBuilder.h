@@ -55,6 +55,7 @@ class UiBuilder {
     GameObject* Stretched(const std::string& name, GameObject* parent, bool active = true);
     Image* AddImage(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                     const char* sprite, Color color = UiColors::kText);
+    // Labels and captions wrap in their box and shrink to fit it (see Text).
     Text* AddLabel(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                    const std::string& text, float fontSize, Color color = UiColors::kText,
                    TextAnchor alignment = TextAnchor::MiddleCenter);

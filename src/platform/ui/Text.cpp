@@ -1,14 +1,80 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/DrawList.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Utf8.h"
 
 namespace bv {
+namespace {
+
+// Measured extents are sums of many advances: a hair over is still a fit.
+constexpr float kFitSlack = 0.01f;
+// Best fit tries whole sizes in this step: fine enough that the chosen size
+// is at most this much below the largest that fits.
+constexpr float kFitStep = 1;
+
+// The width of the widest word (a run between spaces and breaks).
+float WidestWord(std::string_view s, float fontSize, const TextMetrics& metrics) {
+    float widest = 0, word = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t cp = utf8::DecodeNext(s, i);
+        if (cp == U' ' || cp == U'\n') {
+            word = 0;
+            continue;
+        }
+        word += metrics.Advance(cp, fontSize);
+        widest = std::max(widest, word);
+    }
+    return widest;
+}
+
+}  // namespace
 
 Vec2 Text::preferredSize() const {
     return TextMetrics::Current().Measure(text, fontSize);
+}
+
+bool Text::LayoutIsCurrent(Vec2 size, const TextMetrics& metrics) const {
+    return _metrics == &metrics && _box.x == size.x && _box.y == size.y &&
+           _sourceFontSize == fontSize && _sourceMinFontSize == minFontSize &&
+           _sourceWrap == wrap && _sourceBestFit == bestFit && _source == text;
+}
+
+bool Text::SetAt(float size, Vec2 box, const TextMetrics& metrics) {
+    if (wrap) {
+        metrics.Wrap(text, size, box.x, _laidOut);
+    } else {
+        _laidOut.assign(text);
+    }
+    _laidOutSize = size;
+    const Vec2 extent = metrics.Measure(_laidOut, size);
+    const bool wordsWhole = !wrap || WidestWord(text, size, metrics) <= box.x + kFitSlack;
+    return wordsWhole && extent.x <= box.x + kFitSlack && extent.y <= box.y + kFitSlack;
+}
+
+Text::Layout Text::LayOut(Vec2 size) {
+    if (!wrap && !bestFit) {
+        return {text, fontSize};
+    }
+    const TextMetrics& metrics = TextMetrics::Current();
+    if (!LayoutIsCurrent(size, metrics)) {
+        _source.assign(text);  // keeps its capacity: no allocation once warm
+        _box = size;
+        _sourceFontSize = fontSize;
+        _sourceMinFontSize = minFontSize;
+        _sourceWrap = wrap;
+        _sourceBestFit = bestFit;
+        _metrics = &metrics;
+        const float smallest = std::min(minFontSize, fontSize);
+        float at = fontSize;
+        while (!SetAt(at, size, metrics) && bestFit && at > smallest) {
+            at = std::max(smallest, at - kFitStep);
+        }
+    }
+    return {_laidOut, _laidOutSize};
 }
 
 void Text::AddDraws(DrawList& list, const UIGeometry& where, float alpha, const SpriteLibrary&) {
@@ -22,9 +88,10 @@ void Text::AddDraws(DrawList& list, const UIGeometry& where, float alpha, const 
     if (d.color.a <= 0) {
         return;  // fully transparent: nothing to draw
     }
-    d.text = text;
+    const Layout set = LayOut({where.local.width(), where.local.height()});
+    d.text = set.text;
     // In pixels: the canvas scale and every scale above the label apply.
-    d.fontSize = fontSize * std::sqrt(std::fabs(where.toScreen.Determinant()));
+    d.fontSize = set.fontSize * std::sqrt(std::fabs(where.toScreen.Determinant()));
     d.alignment = alignment;
     where.Corners(where.local, d.corners);
     list.ui.push_back(d);

@@ -40,6 +40,12 @@ Vec2 TextMetrics::Measure(std::string_view s, float fontSize) const {
 std::string TextMetrics::Wrap(std::string_view s, float fontSize, float width) const {
     std::string out;
     out.reserve(s.size() + 8);
+    Wrap(s, fontSize, width, out);
+    return out;
+}
+
+void TextMetrics::Wrap(std::string_view s, float fontSize, float width, std::string& out) const {
+    out.clear();
     float line = 0;  // width of the current output line
     std::size_t i = 0;
     while (i < s.size()) {
@@ -82,7 +88,6 @@ std::string TextMetrics::Wrap(std::string_view s, float fontSize, float width) c
         }
         i = end;
     }
-    return out;
 }
 
 const TextMetrics& TextMetrics::Current() {

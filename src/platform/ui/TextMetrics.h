@@ -20,6 +20,9 @@ class TextMetrics {
     // `width`: between words where it can, inside a word too long for a line
     // of its own. Breaks already in the text are kept.
     std::string Wrap(std::string_view utf8, float fontSize, float width) const;
+    // The same into `out` (replacing its contents), which keeps its capacity:
+    // a label laid out again into the same buffer allocates nothing.
+    void Wrap(std::string_view utf8, float fontSize, float width, std::string& out) const;
 
     static const TextMetrics& Current();
     // Null restores the fixed metric. The object must outlive its use.
