@@ -94,12 +94,16 @@ TEST(PanelTexts, EveryTextOfEveryPanelStaysInItsBoxWithTheLongestTextsItShows) {
              Set(hud->timeText, kLongestTime);
          }},
         {EnumUI::GameOverPanel, 0.3,
-         [&] { Set(game.Controller<GameOverPanelController>(EnumUI::GameOverPanel)->scoreText,
-                   kHighScore); }},
+         [&] {
+             Set(game.Controller<GameOverPanelController>(EnumUI::GameOverPanel)->scoreText,
+                 kHighScore);
+         }},
         {EnumUI::Settings, 0.3, [] {}},
         {EnumUI::Inventory, 0.3,
-         [&] { Set(game.Controller<InventoryPanelController>(EnumUI::Inventory)->coinsText,
-                   kMostCoins); }},  // the prices are the catalogue's own
+         [&] {
+             Set(game.Controller<InventoryPanelController>(EnumUI::Inventory)->coinsText,
+                 kMostCoins);
+         }},  // the prices are the catalogue's own
         {EnumUI::PausePanel, 0.3, [] {}},
         {EnumUI::ContinuePanel, 3.5, [] {}},  // the decline caption has faded in
         {EnumUI::LevelCompletePanel, 0.3,

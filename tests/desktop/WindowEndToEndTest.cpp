@@ -202,5 +202,21 @@ TEST_F(WindowEndToEnd, InterstitialClosedThenRewardedAdvertWatchedToTheEndContin
     EXPECT_FALSE(IsAdvertCard(r, "continued", 140, 470)) << r.out;
 }
 
+// Vehicles and then Play as fast as a mouse clicks: the shop, sliding in,
+// already takes the screen's taps, so the menu below it starts no run.
+TEST_F(WindowEndToEnd, AMenuButtonThenPlayAtOnceOpensTheShopAndStartsNoRun) {
+    // Vehicles' centre is (415, 1480), Play's (540, 990), in reference pixels;
+    // (140, 470) of the window is on Play beside its caption.
+    const E2eRun r = Play(
+        "wait-log 'UI manager initialized' sleep 0.3 click 415 1480 click 540 990 "
+        "sleep 1 shot shop pixel shop 140 470");
+    if (r.status == 4) {
+        GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.log;
+    EXPECT_EQ(r.log.find("Start Game"), std::string::npos) << r.log;
+    EXPECT_FALSE(IsButtonBlue(r, "shop", 140, 470)) << r.out;  // the shop covers the menu
+}
+
 }  // namespace
 }  // namespace bv
