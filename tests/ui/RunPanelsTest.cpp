@@ -10,6 +10,7 @@
 #include "ui/UserInterfaceScene.h"
 #include "ui/panels/GamePanelController.h"
 #include "ui/panels/MainMenuController.h"
+#include "ui/panels/PausePanelController.h"
 
 namespace bv {
 namespace {
@@ -145,6 +146,28 @@ TEST(MainMenuPanel, SettingsAndInventorySoundTheButtonFeedbackDoesNot) {
         ASSERT_TRUE(scene.ui.ClickByName(c.control)) << c.control;
         const float heard = scene.Heard(UserInterfaceScene::kOtherHz, 0.15);
         EXPECT_EQ(heard > 0.3f, c.sound) << c.control << " " << heard;
+    }
+}
+
+// A handler of a panel with another above it acts on nothing: the pause
+// panel under its settings neither resumes nor goes home, which would close
+// the settings instead and let the run go on under the pause panel.
+TEST(CoveredPanel, HandlersOfAPanelUnderAnotherDoNothing) {
+    using Handler = void (PausePanelController::*)();
+    for (Handler handler :
+         {&PausePanelController::ButtonResumeGame, &PausePanelController::ButtonLoadHome}) {
+        UserInterfaceScene scene;
+        UIManager::RenderPanel(EnumUI::GamePanel);
+        UIManager::RenderPanel(EnumUI::PausePanel);
+        Time::SetTimeScale(0);
+        UIManager::RenderPanel(EnumUI::Settings);
+        const auto before = UIManager::Panels();
+        auto* pause = scene.Controller<PausePanelController>(EnumUI::PausePanel);
+        ASSERT_NE(pause, nullptr);
+        (pause->*handler)();
+        EXPECT_EQ(UIManager::Panels(), before);
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        Time::SetTimeScale(1);
     }
 }
 
