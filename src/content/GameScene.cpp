@@ -190,11 +190,10 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     // The camera, with the two background pictures and the crash flash on it
     // so that they always fill the view.
     GameObject* cameraObject = scene.CreateObject("Main Camera");
-    cameraObject->tag = "MainCamera";
+    cameraObject->tag = Camera::MainCameraTag;  // the main camera once the scene wakes
     cameraObject->transform().SetLocalPosition(t.cameraStart);
     s.camera = cameraObject->AddComponent<Camera>();
     s.camera->orthographicSize = t.cameraOrthographicSize;
-    Camera::SetMain(s.camera);
     // The glow on bright parts of the course (coins, the vehicle, effects).
     s.bloom = cameraObject->AddComponent<FastMobileBloom>();
     s.bloom->fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));

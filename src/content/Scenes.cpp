@@ -1,5 +1,8 @@
 #include "content/Scenes.h"
 
+#include <string>
+#include <vector>
+
 #include "ads/AdManager.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundBank.h"
@@ -22,29 +25,38 @@ const SoundBank& Sounds() {
     return bank;
 }
 
-void BuildGameSceneWithManagers(Scene& scene) {
-    Scene::BuildScope scope(scene);
-    // The managers first: the run controller's first frame already asks for
-    // sounds and adverts.
-    scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
-    scene.CreateObject("AdManager")->AddComponent<AdManager>();
-    BuildUserInterface(scene);
-    // The run controller shows the first panel once the level is in place.
-    GameManager::SetInitUiManager([] { UIManager::InitUiManager(); });
-    scene.Instantiate(ScreenCaptureTemplate());
-    scene.Instantiate(DebugConsoleTemplate());
-    scene.Instantiate(ShareSheetTemplate());
-    DebugController::SetAlertPresenter([](const std::string& text, const std::string& button) {
-        UIManager::ShowAlertDialogue(text, button);
+// The game scene in build steps, each a frame's work of the asynchronous
+// load behind the loading bar. The managers first: the run controller's first
+// frame already asks for sounds and adverts. Nothing wakes before the last
+// step is done.
+std::vector<SceneManager::Builder> GameSceneSteps() {
+    std::vector<SceneManager::Builder> steps;
+    steps.emplace_back([](Scene& scene) {
+        scene.Instantiate(AudioManager::CreateTemplate(Sounds()));
+        scene.CreateObject("AdManager")->AddComponent<AdManager>();
     });
-    BuildGameScene(scene);
+    steps.emplace_back([](Scene& scene) {
+        BuildUserInterface(scene);
+        // The run controller shows the first panel once the level is in place.
+        GameManager::SetInitUiManager([] { UIManager::InitUiManager(); });
+    });
+    steps.emplace_back([](Scene& scene) {
+        scene.Instantiate(ScreenCaptureTemplate());
+        scene.Instantiate(DebugConsoleTemplate());
+        scene.Instantiate(ShareSheetTemplate());
+        DebugController::SetAlertPresenter([](const std::string& text, const std::string& button) {
+            UIManager::ShowAlertDialogue(text, button);
+        });
+    });
+    steps.emplace_back([](Scene& scene) { BuildGameScene(scene); });
+    return steps;
 }
 
 }  // namespace
 
 void RegisterScenes(SceneManager& scenes) {
     scenes.Register("Loading", [](Scene& scene) { BuildLoadingScene(scene); });
-    scenes.Register("Game", BuildGameSceneWithManagers);
+    scenes.Register("Game", GameSceneSteps());
 }
 
 }  // namespace bv

@@ -152,9 +152,12 @@ void DebugController::Update() {
 }
 
 void DebugController::RestartScene() {
-    SceneManager& scenes = Engine::Current().scenes();
-    if (!scenes.LoadScene(scenes.activeSceneName())) {
-        Log::Warning("No scene to reload");
+    // The scene is rebuilt at the end of the frame, this console with it: the
+    // panel that pressed the button still reads it until then. The new scene
+    // starts at full speed, like its new console, whether the run was paused
+    // or in slow motion.
+    if (Engine::Current().scenes().ReloadActiveScene()) {
+        Time::SetTimeScale(1);
     }
 }
 

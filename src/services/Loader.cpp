@@ -1,8 +1,10 @@
 #include "services/Loader.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 
@@ -15,16 +17,17 @@ void Loader::Start() {
 Routine Loader::LoadGame() {
     co_await WaitForSeconds{0.5};
     std::shared_ptr<AsyncOperation> op = Engine::Current().scenes().LoadSceneAsync(kGameSceneIndex);
-    // The bar moves in steps: the progress as last sampled, five times a
-    // second at most.
+    // The game scene is built one step a frame, over a few frames: the bar
+    // shows the share done in every frame, before it is drawn (sampled less
+    // often, it would miss the whole load). When the load is done the game
+    // scene has replaced this one, and this routine with it.
     while (!op->isDone) {
         if (Image* bar = loadingBar.Get()) {
             bar->fillAmount = op->progress;
         }
-        co_await WaitForSeconds{0.2};
+        const std::int64_t sampled = Time::frameCount();
+        co_await WaitUntil{[&] { return Time::frameCount() > sampled; }};
     }
-    co_await WaitForSeconds{0.5};
-    op->allowSceneActivation = true;
 }
 
 }  // namespace bv

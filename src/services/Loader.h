@@ -7,8 +7,9 @@ namespace bv {
 
 class Image;
 
-// The loading scene's one component: on its first frame it loads the game
-// scene (build index 1) in the background and shows the progress on a bar.
+// The loading scene's one component: on its first frame it waits half a
+// second, then loads the game scene (build index 1) in the background and
+// shows the progress on a bar until the game scene takes over.
 class Loader : public Component {
   public:
     Ref<Image> loadingBar;  // fill amount 0..1

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/GameHost.h"
 #include "core/GameManager.h"
 #include "platform/scene/SceneManager.h"
@@ -22,7 +24,27 @@ TEST(GameHost, LoadingSceneBringsInTheGameSceneWithItsManagers) {
     EXPECT_EQ(bar->fillAmount, 0.0f);
     EXPECT_FALSE(bv::GameManager::Instance);
 
-    host.RunFor(1.5);
+    // Then it follows the game scene's build, step by step, until the game
+    // scene replaces the loading scene.
+    const bv::Ref<bv::Image> barRef = bar->RefTo(bar);
+    std::vector<float> fills;
+    int frames = 0;
+    while (barRef && frames++ < 120) {
+        if (fills.empty() || barRef->fillAmount != fills.back()) {
+            fills.push_back(barRef->fillAmount);
+        }
+        host.Frame(bv::FrameNanos(60));
+    }
+    ASSERT_FALSE(barRef) << "the game scene never came";
+    // At 0, then after each step of the build (the frame of the last step
+    // switches scenes, so its fill is drawn but not seen here).
+    ASSERT_GE(fills.size(), 3u) << testing::PrintToString(fills);
+    for (std::size_t i = 1; i < fills.size(); ++i) {
+        EXPECT_GT(fills[i], fills[i - 1]) << "sample " << i;
+    }
+    EXPECT_LT(fills.back(), 1.0f);
+
+    host.RunFor(0.5);
     EXPECT_EQ(host.engine().scenes().activeSceneName(), "Game");
     ASSERT_TRUE(bv::GameManager::Instance);
     EXPECT_EQ(bv::GameManager::Instance->GetCurrentLevel(), 1);

@@ -21,6 +21,12 @@ void Camera::SetScreenSize(Vec2 pixels) {
     gScreen = pixels;
 }
 
+void Camera::Awake() {
+    if (gameObject().tag == MainCameraTag) {
+        SetMain(this);
+    }
+}
+
 void Camera::OnDestroy() {
     if (gMain.Get() == this) {
         gMain.Reset();

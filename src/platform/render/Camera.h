@@ -13,6 +13,9 @@ class Camera : public Component {
   public:
     float orthographicSize = 5.0f;  // half the view's height in world units
     Color backgroundColor{0, 0, 0, 1};
+    // The camera the frame is drawn with: the one last set, or else the last
+    // one to wake on an object tagged MainCameraTag.
+    static constexpr const char* MainCameraTag = "MainCamera";
     static Camera* main();
     static void SetMain(Camera* camera);
     static Vec2 ScreenSize();  // pixels
@@ -26,6 +29,10 @@ class Camera : public Component {
     Rect ViewBounds() const;
 
   protected:
+    // A tagged camera becomes the main one when it wakes, not when it is
+    // built: a scene built over several frames does not take the screen from
+    // the scene still showing until it replaces it.
+    void Awake() override;
     void OnDestroy() override;
 };
 

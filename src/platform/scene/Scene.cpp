@@ -128,6 +128,7 @@ void Scene::DestroyNow(GameObject* object) {
                      static_cast<Component*>(nullptr));
     }
     std::erase(_heldRoots, object);
+    std::erase(_stagedRoots, object);
     auto it = std::find_if(_objects.begin(), _objects.end(),
                            [object](const auto& p) { return p.get() == object; });
     if (it != _objects.end()) {
@@ -151,7 +152,7 @@ void Scene::FlushDestroys() {
 void Scene::UnloadNonPersistent() {
     std::vector<ObjectId> roots;
     for (const auto& o : _objects) {
-        if (!o->_transform.parent() && !o->_dontDestroyOnLoad) {
+        if (!o->_transform.parent() && !o->_dontDestroyOnLoad && !o->_held) {
             roots.push_back(o->id());
         }
     }
@@ -174,6 +175,29 @@ void Scene::Clear() {
     _ticking.clear();
     _startQueue.clear();
     _destroyQueue.clear();
+    _stagedRoots.clear();
+}
+
+void Scene::BuildStaged(const std::function<void(Scene&)>& step) {
+    // The step's own scope, closed by hand: its held objects move to the
+    // staged list instead of waking.
+    const std::size_t before = _heldRoots.size();
+    ++_buildDepth;
+    step(*this);
+    --_buildDepth;
+    if (_buildDepth > 0) {
+        return;  // inside an enclosing scope, which wakes them with its own
+    }
+    _stagedRoots.insert(_stagedRoots.end(),
+                        _heldRoots.begin() + static_cast<std::ptrdiff_t>(before), _heldRoots.end());
+    _heldRoots.resize(before);
+}
+
+void Scene::WakeStaged() {
+    ++_buildDepth;
+    _heldRoots.insert(_heldRoots.end(), _stagedRoots.begin(), _stagedRoots.end());
+    _stagedRoots.clear();
+    EndBuild();
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {

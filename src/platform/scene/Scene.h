@@ -72,8 +72,17 @@ class Scene {
     void RunUpdate();
     void RunLateUpdate();
     void FlushDestroys();
-    // Destroys every object not kept across loads (a scene change).
+    // Destroys every object not kept across loads (a scene change). Objects
+    // still being built (held or staged) belong to the scene coming in and stay.
     void UnloadNonPersistent();
+
+    // A scene built over several frames while the current one runs on: each
+    // step runs in a build scope, but what it made stays asleep (inactive,
+    // no hooks) when the step ends. WakeStaged then wakes everything staged
+    // at once, in build order, as one scene. Objects the running scene makes
+    // in the meantime wake as usual.
+    void BuildStaged(const std::function<void(Scene&)>& step);
+    void WakeStaged();
     // Destroys everything (engine shutdown).
     void Clear();
 
@@ -95,9 +104,10 @@ class Scene {
     void RunTicking(Hook hook);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<GameObject*> _heldRoots;  // made inside a build scope, not yet woken
-    std::vector<ObjectId> _wakeIds;       // being woken by EndBuild (a stack for nested builds)
-    std::vector<Component*> _ticking;     // enabled components, in enable order; null = removed
+    std::vector<GameObject*> _heldRoots;    // made inside a build scope, not yet woken
+    std::vector<GameObject*> _stagedRoots;  // made by staged steps, waiting for WakeStaged
+    std::vector<ObjectId> _wakeIds;         // being woken by EndBuild (a stack for nested builds)
+    std::vector<Component*> _ticking;       // enabled components, in enable order; null = removed
     std::vector<Component*> _startQueue;
     std::vector<ObjectId> _destroyQueue;
     int _buildDepth = 0;

@@ -4,14 +4,15 @@
 #include "platform/scene/Scene.h"
 
 namespace bv {
-namespace {
-// An asynchronous load reports progress over this many frames before it
-// switches, so a loading bar has something to show.
-constexpr int kAsyncLoadFrames = 4;
-}  // namespace
 
 void SceneManager::Register(std::string name, Builder builder) {
-    _scenes.push_back({std::move(name), std::move(builder)});
+    std::vector<Builder> steps;
+    steps.push_back(std::move(builder));
+    Register(std::move(name), std::move(steps));
+}
+
+void SceneManager::Register(std::string name, std::vector<Builder> steps) {
+    _scenes.push_back({std::move(name), std::move(steps)});
 }
 
 const std::string& SceneManager::activeSceneName() const {
@@ -37,7 +38,18 @@ void SceneManager::LoadNow(int buildIndex) {
     _scene.UnloadNonPersistent();
     _active = buildIndex;
     Scene::BuildScope scope(_scene);
-    _scenes[static_cast<std::size_t>(buildIndex)].builder(_scene);
+    for (const Builder& step : _scenes[static_cast<std::size_t>(buildIndex)].steps) {
+        step(_scene);
+    }
+}
+
+bool SceneManager::ReloadActiveScene() {
+    if (_active < 0) {
+        Log::Warning("No scene to reload");
+        return false;
+    }
+    _reloadRequested = true;
+    return true;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
@@ -53,7 +65,6 @@ bool SceneManager::LoadScene(const std::string& name) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     op->buildIndex = buildIndex;
-    op->framesLeft = kAsyncLoadFrames;
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
         op->isDone = true;
@@ -65,25 +76,45 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::Advance() {
+    if (_reloadRequested) {
+        _reloadRequested = false;
+        _requested = -1;
+        // Loads under way belonged to the scene that goes; their steps' objects
+        // go with it.
+        _pending.clear();
+        _scene.Clear();
+        LoadNow(_active);
+        return;
+    }
     if (_requested >= 0) {
         const int index = _requested;
         _requested = -1;
         LoadNow(index);
     }
+    AdvanceAsync();
+}
+
+void SceneManager::AdvanceAsync() {
     if (_pending.empty()) {
         return;
     }
-    auto op = _pending.front();
-    if (op->framesLeft > 0) {
-        --op->framesLeft;
-        op->progress =
-            0.9f * static_cast<float>(kAsyncLoadFrames - op->framesLeft) / kAsyncLoadFrames;
+    const std::shared_ptr<AsyncOperation> op = _pending.front();
+    const std::vector<Builder>& steps = _scenes[static_cast<std::size_t>(op->buildIndex)].steps;
+    const int total = static_cast<int>(steps.size());
+    if (op->stepsDone < total) {
+        _scene.BuildStaged(steps[static_cast<std::size_t>(op->stepsDone)]);
+        ++op->stepsDone;
+        op->progress = 0.9f * static_cast<float>(op->stepsDone) / static_cast<float>(total);
     }
-    if (op->framesLeft > 0 || !op->allowSceneActivation) {
+    // The frame that builds the last step also switches, unless activation is
+    // held back.
+    if (op->stepsDone < total || !op->allowSceneActivation) {
         return;
     }
     _pending.erase(_pending.begin());
-    LoadNow(op->buildIndex);
+    _scene.UnloadNonPersistent();
+    _active = op->buildIndex;
+    _scene.WakeStaged();
     op->progress = 1;
     op->isDone = true;
 }

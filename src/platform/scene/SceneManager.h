@@ -10,18 +10,23 @@ class Scene;
 
 // Progress of an asynchronous scene load, polled by the loading screen.
 struct AsyncOperation {
-    float progress = 0;  // 0..1; 0.9 once loaded and waiting for activation
+    // 0..1: the share of the scene's build steps done, scaled to 0.9, which
+    // is "loaded, waiting for activation"; 1 once the scene has replaced the
+    // current one.
+    float progress = 0;
     bool isDone = false;
     int buildIndex = -1;
-    int framesLeft = 0;
+    int stepsDone = 0;
     // While false, a loaded scene waits at 0.9 instead of replacing the
     // current one.
     bool allowSceneActivation = true;
 };
 
-// Scenes by build index: each is a builder that creates the scene's objects.
-// Loading one destroys every object not kept with DontDestroyOnLoad, then
-// builds the new scene; its objects wake once the whole scene exists.
+// Scenes by build index: each is a list of build steps that create the
+// scene's objects. Loading one destroys every object not kept with
+// DontDestroyOnLoad, then builds the new scene; its objects wake once the
+// whole scene exists. An asynchronous load runs one step a frame while the
+// current scene runs on, and switches when the last step is done.
 //
 // The switch never happens under a running hook: asked for during a frame
 // (a button handler, an Update), it waits for the frame's switch point,
@@ -33,7 +38,8 @@ class SceneManager {
     using Builder = std::function<void(Scene&)>;
     explicit SceneManager(Scene& scene) : _scene(scene) {}
 
-    void Register(std::string name, Builder builder);  // next build index
+    void Register(std::string name, Builder builder);  // next build index, one step
+    void Register(std::string name, std::vector<Builder> steps);
     int sceneCount() const { return static_cast<int>(_scenes.size()); }
     int activeSceneIndex() const { return _active; }
     const std::string& activeSceneName() const;
@@ -44,6 +50,12 @@ class SceneManager {
     // Completes over a few frames, reporting progress; the switch happens at
     // a frame's switch point.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Builds the active scene again from nothing: every object goes, those
+    // kept across loads included, since the scene being rebuilt is the one
+    // that made them and makes them again. Always at the next frame's switch
+    // point, even when asked between frames: whoever asks is an object of
+    // the scene, and runs on until then. False when no scene is active.
+    bool ReloadActiveScene();
 
     // Engine side: frames start and end, and the switch point of each.
     void SetFrameRunning(bool running) { _frameRunning = running; }
@@ -54,14 +66,17 @@ class SceneManager {
   private:
     struct Entry {
         std::string name;
-        Builder builder;
+        std::vector<Builder> steps;
     };
     void LoadNow(int buildIndex);
+    // One frame's share of the first pending asynchronous load.
+    void AdvanceAsync();
 
     Scene& _scene;
     std::vector<Entry> _scenes;
     int _active = -1;
     int _requested = -1;  // a LoadScene made during a frame, done at its switch point
+    bool _reloadRequested = false;
     bool _frameRunning = false;
     std::vector<std::shared_ptr<AsyncOperation>> _pending;
 };

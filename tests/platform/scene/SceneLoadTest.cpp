@@ -24,17 +24,28 @@ class SceneLoad : public ::testing::Test {
     SceneLoad() {
         log.recordTicks = false;
         // Build index 0: a loading scene with one object and a child;
-        // build index 1: the game scene.
+        // build index 1: the game scene, built in three steps.
         engine.scenes().Register("Loading", [this](Scene& s) {
             Recorder* l = MakeRecorded(s, log, "L");
             MakeRecorded(s, log, "LChild", &l->gameObject());
             loading = l;
         });
-        engine.scenes().Register("Game", [this](Scene& s) {
+        std::vector<SceneManager::Builder> steps;
+        steps.emplace_back([this](Scene& s) {
             game = MakeRecorded(s, log, "G");
             // A scene is built whole before it wakes, like a template.
             gameSawLoading = s.Find("L") != nullptr;
         });
+        steps.emplace_back([this](Scene& s) {
+            MakeRecorded(s, log, "GChild", &game->gameObject());
+            ++laterSteps;
+        });
+        steps.emplace_back([this](Scene& s) {
+            // Earlier steps' objects exist, asleep.
+            gameAsleepInLastStep = s.Find("G") == nullptr && game->RefTo(game);
+            ++laterSteps;
+        });
+        engine.scenes().Register("Game", std::move(steps));
     }
 
     HookLog log;
@@ -43,6 +54,8 @@ class SceneLoad : public ::testing::Test {
     Recorder* loading = nullptr;
     Recorder* game = nullptr;
     bool gameSawLoading = true;
+    bool gameAsleepInLastStep = false;
+    int laterSteps = 0;
 };
 
 TEST_F(SceneLoad, LoadSceneReplacesTheObjectsAndKeepsPersistentOnes) {
@@ -58,14 +71,16 @@ TEST_F(SceneLoad, LoadSceneReplacesTheObjectsAndKeepsPersistentOnes) {
 
     ASSERT_TRUE(engine.scenes().LoadScene("Game"));
     EXPECT_EQ(log.Take(),
-              "L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy G.Awake G.OnEnable");
+              "L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy G.Awake G.OnEnable "
+              "GChild.Awake GChild.OnEnable");
     EXPECT_FALSE(gameSawLoading);
+    EXPECT_EQ(laterSteps, 2);  // every step, at once
     EXPECT_FALSE(loadingRef);
     EXPECT_TRUE(keeperRef);
     EXPECT_EQ(keptChild->transform().parent(), &keeper->transform());
     EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
-    EXPECT_EQ(scene.objectCount(), 3u);  // K, KChild, G
+    EXPECT_EQ(scene.objectCount(), 4u);  // K, KChild, G, GChild
 }
 
 TEST_F(SceneLoad, LoadSceneFromAHookWaitsForTheFrameEnd) {
@@ -79,9 +94,11 @@ TEST_F(SceneLoad, LoadSceneFromAHookWaitsForTheFrameEnd) {
     EXPECT_EQ(log.Take(),
               "L.FixedUpdate LChild.FixedUpdate L.Update LChild.Update L.LateUpdate "
               "LChild.LateUpdate L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy "
-              "G.Awake G.OnEnable");
+              "G.Awake G.OnEnable GChild.Awake GChild.OnEnable");
     engine.Frame(kFrame);
-    EXPECT_EQ(log.Take(), "G.Start G.FixedUpdate G.Update G.LateUpdate");
+    EXPECT_EQ(log.Take(),
+              "G.Start GChild.Start G.FixedUpdate GChild.FixedUpdate G.Update GChild.Update "
+              "G.LateUpdate GChild.LateUpdate");
 }
 
 TEST_F(SceneLoad, UnknownSceneIsRefusedAndChangesNothing) {
@@ -96,29 +113,70 @@ TEST_F(SceneLoad, UnknownSceneIsRefusedAndChangesNothing) {
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
 }
 
-TEST_F(SceneLoad, LoadSceneAsyncReportsRisingProgressThenReplacesTheScene) {
+TEST_F(SceneLoad, LoadSceneAsyncBuildsAStepAFrameThenReplacesTheScene) {
     engine.scenes().LoadScene(0);
     engine.Frame(kFrame);
+    log.recordTicks = true;
     log.Take();
     const auto op = engine.scenes().LoadSceneAsync(1);
-    std::vector<float> progress{op->progress};
-    int frames = 0;
-    while (!op->isDone && frames < 100) {
-        EXPECT_NE(loading->RefTo(loading).Get(), nullptr);  // the old scene lives on meanwhile
+    EXPECT_EQ(op->progress, 0.0f);
+    // The share of the steps built, up to 0.9 for all of them; the frame
+    // that builds the last one switches. The old scene runs on meanwhile and
+    // the new one sleeps.
+    const float expected[] = {0.3f, 0.6f};
+    for (const float p : expected) {
         engine.Frame(kFrame);
-        progress.push_back(op->progress);
-        ++frames;
+        EXPECT_FLOAT_EQ(op->progress, p);
+        EXPECT_FALSE(op->isDone);
+        EXPECT_EQ(log.Take(),
+                  "L.FixedUpdate LChild.FixedUpdate L.Update LChild.Update L.LateUpdate "
+                  "LChild.LateUpdate");
+        EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
     }
+    engine.Frame(kFrame);
+    EXPECT_TRUE(gameSawLoading);
+    EXPECT_TRUE(gameAsleepInLastStep);
     ASSERT_TRUE(op->isDone);
-    EXPECT_GT(frames, 1);
-    for (std::size_t i = 1; i < progress.size(); ++i) {
-        EXPECT_GT(progress[i], progress[i - 1]) << "sample " << i;
-    }
-    EXPECT_LT(progress[progress.size() - 2], 1.0f);
-    EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(op->progress, 1.0f);
     EXPECT_EQ(log.Take(),
-              "L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy G.Awake G.OnEnable");
+              "L.FixedUpdate LChild.FixedUpdate L.Update LChild.Update L.LateUpdate "
+              "LChild.LateUpdate L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy "
+              "G.Awake G.OnEnable GChild.Awake GChild.OnEnable");
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
+}
+
+TEST_F(SceneLoad, AnObjectTheOldSceneMakesDuringALoadGoesWithIt) {
+    engine.scenes().LoadScene(0);
+    engine.Frame(kFrame);
+    const auto op = engine.scenes().LoadSceneAsync(1);
+    engine.Frame(kFrame);
+    Recorder* late = MakeRecorded(scene, log, "Late");
+    const Ref<Recorder> lateRef = late->RefTo(late);
+    EXPECT_TRUE(late->gameObject().activeInHierarchy());  // not mistaken for the new scene's
+    engine.RunFor(0.2);
+    ASSERT_TRUE(op->isDone);
+    EXPECT_FALSE(lateRef);
+}
+
+TEST_F(SceneLoad, ReloadRebuildsEverythingAtTheNextSwitchPoint) {
+    engine.scenes().LoadScene(1);
+    Recorder* keeper = MakeRecorded(scene, log, "K");
+    scene.DontDestroyOnLoad(&keeper->gameObject());
+    const Ref<Recorder> keeperRef = keeper->RefTo(keeper);
+    const Ref<Recorder> firstRef = game->RefTo(game);
+    engine.Frame(kFrame);
+    log.Take();
+
+    // Asked between frames, it still waits for the frame's end.
+    ASSERT_TRUE(engine.scenes().ReloadActiveScene());
+    EXPECT_TRUE(firstRef);
+    engine.Frame(kFrame);
+    EXPECT_FALSE(firstRef);
+    EXPECT_FALSE(keeperRef);         // the kept objects go too: the scene makes them again
+    ASSERT_TRUE(game->RefTo(game));  // the new one
+    EXPECT_TRUE(game->gameObject().activeInHierarchy());
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
+    EXPECT_EQ(scene.objectCount(), 2u);  // G, GChild
 }
 
 TEST_F(SceneLoad, HeldActivationWaitsUntilAllowed) {
@@ -128,11 +186,14 @@ TEST_F(SceneLoad, HeldActivationWaitsUntilAllowed) {
     engine.RunFor(1.0);
     EXPECT_FALSE(op->isDone);
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
-    EXPECT_EQ(game, nullptr);
+    ASSERT_NE(game, nullptr);  // built, asleep
+    EXPECT_EQ(log.Take().find("G.Awake"), std::string::npos);
+    EXPECT_FALSE(game->gameObject().activeInHierarchy());
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
     op->allowSceneActivation = true;
     engine.Frame(kFrame);
     EXPECT_TRUE(op->isDone);
-    EXPECT_NE(game, nullptr);
+    EXPECT_TRUE(game->gameObject().activeInHierarchy());
 }
 
 Routine AwaitLoad(std::shared_ptr<AsyncOperation> op, std::vector<std::string>& seen,
