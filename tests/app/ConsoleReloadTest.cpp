@@ -42,8 +42,8 @@ TEST(ConsoleReload, TheConsoleThatAskedStaysAliveUntilTheEndOfTheNextFrame) {
 TEST(ConsoleReload, AfterAReloadTheGamePlaysToACrashAndToTheFinishLine) {
     struct Case {
         const char* where;
-        bool paused;     // from a paused run (time scale 0)
-        bool slowMotion; // with the console's slow motion on
+        bool paused;      // from a paused run (time scale 0)
+        bool slowMotion;  // with the console's slow motion on
     };
     for (const Case c : {Case{"on the menu", false, false}, Case{"in a paused run", true, false},
                          Case{"in slow motion", false, true}}) {
@@ -87,8 +87,8 @@ TEST(ConsoleReload, AfterAReloadTheGamePlaysToACrashAndToTheFinishLine) {
 }
 
 TEST(ConsoleReload, ProgressSurvivesTheReload) {
-    RunHarness h({{GameManager::CoinsKey, 250}, {GameManager::InitKey, 1},
-                  {GameManager::LevelKey, 4}});
+    RunHarness h(
+        {{GameManager::CoinsKey, 250}, {GameManager::InitKey, 1}, {GameManager::LevelKey, 4}});
     DebugController::Instance->AddCoin();
     PressReload();
     h.Frame();

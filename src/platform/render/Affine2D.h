@@ -23,6 +23,31 @@ struct Affine2D {
         }
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
+    // A UI node's map: its rectangle is laid out with y DOWN, but its
+    // rotation is a 3D one as everywhere else (x, y, z applied z first, then
+    // x, then y, with y up), seen face on: a positive z turns it
+    // counter-clockwise on screen, and a turn about y or x folds it over the
+    // vertical or horizontal axis (half a turn about y mirrors it).
+    static Affine2D UiTRS(Vec2 t, Vec3 eulerDegrees, Vec2 s) {
+        constexpr float toRad = std::numbers::pi_v<float> / 180.0f;
+        const auto cosSin = [](float degrees, float& cs, float& sn) {
+            cs = 1;
+            sn = 0;
+            if (degrees != 0.0f) {
+                cs = std::cos(degrees * toRad);
+                sn = std::sin(degrees * toRad);
+            }
+        };
+        float cx, sx, cy, sy, cz, sz;
+        cosSin(eulerDegrees.x, cx, sx);
+        cosSin(eulerDegrees.y, cy, sy);
+        cosSin(eulerDegrees.z, cz, sz);
+        // The front view (the x and y rows and columns) of Ry * Rx * Rz, in y up.
+        const float m00 = cy * cz + sy * sx * sz, m01 = -cy * sz + sy * sx * cz;
+        const float m10 = cx * sz, m11 = cx * cz;
+        // In y down: the off-diagonal terms change sign.
+        return {m00 * s.x, -m10 * s.x, -m01 * s.y, m11 * s.y, t.x, t.y};
+    }
     // (this * o)(p) == this(o(p))
     Affine2D operator*(const Affine2D& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,

@@ -162,8 +162,8 @@ Affine2D RectTransform::SyncedToScreen(Frame& ownFrame) {
         } else {
             Affine2D up;
             for (const Transform* t = p; t; t = t->parent()) {
-                up = Affine2D::TRS(t->localPosition().xy(), t->localEulerAngles().z,
-                                   t->localScale().xy()) *
+                up = Affine2D::UiTRS(t->localPosition().xy(), t->localEulerAngles(),
+                                     t->localScale().xy()) *
                      up;
             }
             parentMap = up;
@@ -175,7 +175,7 @@ Affine2D RectTransform::SyncedToScreen(Frame& ownFrame) {
     ownFrame = {SizeIn(parentFrame.size), pivot};
     const Transform& t = transform();
     return parentMap *
-           Affine2D::TRS(t.localPosition().xy(), t.localEulerAngles().z, t.localScale().xy());
+           Affine2D::UiTRS(t.localPosition().xy(), t.localEulerAngles(), t.localScale().xy());
 }
 
 void RectTransform::GetScreenCorners(Vec2 (&corners)[4]) {

@@ -17,8 +17,9 @@ class Selectable;
 // UI space: x right, y DOWN, in canvas units (the canvas maps them to screen
 // pixels, see Canvas). An anchor of (0, 0) is the parent's top-left corner and
 // (1, 1) its bottom-right; a pivot of (0, 0) is this rect's top-left corner.
-// Because y grows downwards, a positive z rotation turns an element clockwise
-// on screen.
+// Rotations are 3D ones seen face on, as in the world (Affine2D::UiTRS): a
+// positive z rotation turns an element counter-clockwise on screen, and half a
+// turn about y shows it mirrored left to right.
 //
 // The element's size is (anchorMax - anchorMin) * parentSize + sizeDelta. Its
 // pivot sits at the anchor reference point (the point of the anchor box at the

@@ -45,8 +45,8 @@ void UILayout::Walk(Transform& t, const Affine2D& parentMap,
         rt->Sync(parentFrame);
         frame = {rt->SizeIn(parentFrame.size), rt->pivot};
     }
-    const Affine2D map = parentMap * Affine2D::TRS(t.localPosition().xy(), t.localEulerAngles().z,
-                                                   t.localScale().xy());
+    const Affine2D map = parentMap * Affine2D::UiTRS(t.localPosition().xy(), t.localEulerAngles(),
+                                                     t.localScale().xy());
     if (rt && rt->_group && rt->_group->isActiveAndEnabled()) {
         const CanvasGroup& g = *rt->_group;
         state.alpha *= g.alpha;

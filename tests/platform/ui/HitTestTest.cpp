@@ -127,12 +127,14 @@ TEST_F(UiHitTest, AnElementScaledToNothingCannotBeHitAndARotatedOneIsHitWhereItI
     b->transform().SetLocalScale({0, 0, 1});
     EXPECT_EQ(ui.ui.Tap({540, 200}).kind, Kind::Unhandled);
 
-    // Turned a quarter about its top-left corner: it now lies to the left
-    // (y down, so +90 turns clockwise on screen and x maps to +y).
+    // Turned a quarter about its top-left corner, counter-clockwise on
+    // screen as in the world: it now lies to the right, above its old top
+    // edge (its x maps to screen -y, its y to screen +x).
     b->transform().SetLocalScale({1, 1, 1});
     b->transform().SetLocalEulerAngles({0, 0, 90});
     EXPECT_EQ(ui.ui.Tap({540, 500}).kind, Kind::Unhandled);
-    EXPECT_EQ(ui.ui.Tap({200, 140}).control, b);
+    EXPECT_EQ(ui.ui.Tap({200, 140}).kind, Kind::Unhandled);
+    EXPECT_EQ(ui.ui.Tap({800, 60}).control, b);
     EXPECT_EQ(clicksA, 1);
 }
 

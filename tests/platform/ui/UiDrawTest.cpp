@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,42 @@ TEST(UiDraw, GroupAlphasMultiplyIntoTheColourAndAFilledImageDrawsItsPart) {
     panel->GetComponent<CanvasGroup>()->alpha = 0;
     ui.Frame();
     EXPECT_EQ(ui.backend.FindUi(*bar), nullptr);
+}
+
+// Rotations are drawn as 3D turns seen face on, with positive z
+// counter-clockwise as in the world: the drawn top and left edges of a
+// 200 x 100 text, from its top-left corner, in screen pixels (y down).
+TEST(UiDraw, ARotatedElementIsDrawnTurnedAboutEveryAxis) {
+    const float c20 = 200 * std::cos(20 * std::numbers::pi_v<float> / 180);
+    const float s20 = 200 * std::sin(20 * std::numbers::pi_v<float> / 180);
+    struct Case {
+        Vec3 euler;
+        Vec2 top;   // corner 1 - corner 0
+        Vec2 left;  // corner 3 - corner 0
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {200, 0}, {0, 100}},
+        {{0, 0, 90}, {0, -200}, {100, 0}},                 // counter-clockwise
+        {{0, 0, -20}, {c20, s20}, {-s20 / 2, c20 / 2}},    // clockwise: the right end lower
+        {{0, 180, 0}, {-200, 0}, {0, 100}},                // mirrored left to right
+        {{0, 180, -20}, {-c20, s20}, {s20 / 2, c20 / 2}},  // the mirror image of the tilt
+        {{180, 0, 0}, {200, 0}, {0, -100}},                // upside down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
+        test::UiTestScene ui;
+        GameObject* label = ui.Element("Label", nullptr, {400, 800}, {200, 100});
+        label->AddComponent<Text>()->text = std::string("Whoa!");
+        label->transform().SetLocalEulerAngles(c.euler);
+        ui.Frame();
+        const auto* d = ui.backend.FindUi(*label);
+        ASSERT_NE(d, nullptr);
+        const Vec2* k = d->draw.corners;
+        EXPECT_NEAR(k[1].x - k[0].x, c.top.x, 1e-3f);
+        EXPECT_NEAR(k[1].y - k[0].y, c.top.y, 1e-3f);
+        EXPECT_NEAR(k[3].x - k[0].x, c.left.x, 1e-3f);
+        EXPECT_NEAR(k[3].y - k[0].y, c.left.y, 1e-3f);
+    }
 }
 
 // A fully transparent image or text draws nothing (a screen-sized tap area
