@@ -20,15 +20,6 @@ namespace {
 constexpr int kScore8Points = 8;
 constexpr int kScore8FramesBetween = 2;
 constexpr int kObstaclesPerEffect = 8;
-
-// The HUD's score display (SetScore animates the label) comes with the HUD's
-// run logic; until the panel has it, points are counted and not shown.
-template <typename Panel>
-void ShowScoreOn(Panel& panel, int score) {
-    if constexpr (requires { panel.SetScore(score); }) {
-        panel.SetScore(score);
-    }
-}
 }  // namespace
 
 // GameManager's one subscription: the close-call reward.
@@ -61,7 +52,7 @@ void GameManager::Score() {
 
 void GameManager::ShowScore() {
     if (GamePanelController* panel = gamePanelController.Get()) {
-        ShowScoreOn(*panel, _score);
+        panel->SetScore(_score);
     }
 }
 
