@@ -64,6 +64,7 @@ GameHost::GameHost(const Config& config) {
 GameHost::~GameHost() {
     // Objects first: their OnDisable/OnDestroy still reach the services.
     _engine.scene().Clear();
+    ReleaseSceneHooks();
     IHttpClient::Install(nullptr);
     _http.reset();
     AdNetwork::Install(nullptr);

@@ -54,6 +54,11 @@ std::vector<SceneManager::Builder> GameSceneSteps() {
 
 }  // namespace
 
+void ReleaseSceneHooks() {
+    GameManager::SetInitUiManager(nullptr);
+    DebugController::SetAlertPresenter(nullptr);
+}
+
 void RegisterScenes(SceneManager& scenes) {
     scenes.Register("Loading", [](Scene& scene) { BuildLoadingScene(scene); });
     scenes.Register("Game", GameSceneSteps());

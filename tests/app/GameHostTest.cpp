@@ -7,6 +7,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "services/Loader.h"
+#include "support/CourseHarness.h"
 
 namespace {
 
@@ -49,6 +50,25 @@ TEST(GameHost, LoadingSceneBringsInTheGameSceneWithItsManagers) {
     ASSERT_TRUE(bv::GameManager::Instance);
     EXPECT_EQ(bv::GameManager::Instance->GetCurrentLevel(), 1);
     EXPECT_EQ(host.store().GetInt("_init_game_manager"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The game scene's hooks go with the host: a course without panels that
+// starts later calls no panel manager (it would log that there is none).
+TEST(GameHost, LeavesNoHookOfItsScenesBehind) {
+    {
+        bv::GameHost host({});
+        host.Boot();
+        host.RunFor(1.5);
+        ASSERT_TRUE(bv::GameManager::Instance);
+    }
+    bv::test::CourseHarness course;
+    course.Start();
+    EXPECT_EQ(course.CountLogs(bv::LogKind::Error), 0);
+    EXPECT_EQ(course.CountLogs(bv::LogKind::Warning), 0);
 }
 
 }  // namespace

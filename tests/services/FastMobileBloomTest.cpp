@@ -12,6 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "support/ScreenSizeScope.h"
 
 namespace bv {
 namespace {
@@ -175,10 +176,10 @@ TEST_F(BloomPasses, FrameTooSmallOrNoMaterialPassesThroughUnchanged) {
 }
 
 TEST(FastMobileBloomOnCamera, RunsEveryFrameWhileEnabledThroughTheRenderSystem) {
+    const test::ScreenSizeScope screen({540, 960});
     Engine engine;
     NullRenderBackend backend;
     RenderSystem render{engine, backend};
-    Camera::SetScreenSize({540, 960});
     GameObject* cameraObject = engine.scene().CreateObject("Main Camera");
     Camera::SetMain(cameraObject->AddComponent<Camera>());
     auto* bloom = cameraObject->AddComponent<FastMobileBloom>();
