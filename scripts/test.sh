@@ -8,6 +8,9 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# The same tests again in random order, many to a process, so one that leaves
+# global state behind breaks another.
+bash scripts/test-shuffled.sh build/release "$jobs"
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the first report stops the test that made it); the fuzz corpus replay is

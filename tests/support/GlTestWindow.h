@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ inline const FontAtlas& TestFont() {
 class GlTestWindow {
   public:
     GlTestWindow(int width, int height, GlProfile profile = GlProfile::Auto) {
-        // Tests never draw on the developer's screen, and CI has none.
+        // Tests never draw on the developer's screen, and CI has none. The
+        // driver asked for before is put back afterwards: programs the later
+        // tests start inherit the environment.
+        if (const char* before = std::getenv("SDL_VIDEODRIVER")) {
+            _driverBefore = before;
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         GameWindow::Config config;
         config.width = width;
@@ -64,6 +70,11 @@ class GlTestWindow {
     ~GlTestWindow() {
         backend.reset();  // while the context lives
         window.reset();
+        if (_driverBefore) {
+            setenv("SDL_VIDEODRIVER", _driverBefore->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
     }
     bool ok() const { return backend != nullptr; }
 
@@ -83,6 +94,9 @@ class GlTestWindow {
     std::string skipReason;
     std::vector<std::uint8_t> pixels;
     int width = 0, height = 0;
+
+  private:
+    std::optional<std::string> _driverBefore;
 };
 
 }  // namespace bv::test
