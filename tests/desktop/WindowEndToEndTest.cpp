@@ -220,3 +220,35 @@ TEST_F(WindowEndToEnd, AMenuButtonThenPlayAtOnceOpensTheShopAndStartsNoRun) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+int CountLines(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The console's "Reload scene" in the window: the game scene is built again
+// (its start-up logged a second time), the window goes on drawing, and Play
+// starts a run in the new scene.
+TEST_F(WindowEndToEnd, ConsoleReloadThenPlay) {
+    // The console's Reload button sits at (322, 63) of the window.
+    const E2eRun r = Play(
+        "wait-log 'UI manager initialized' sleep 0.3 key F1 sleep 0.5 click 644 126 sleep 1.5 "
+        "shot reloaded pixel reloaded 140 470 click 540 990 wait-log 'Start Game' sleep 0.3");
+    if (r.status == 4) {
+        GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.log;
+    EXPECT_EQ(CountLines(r.log, " log Game manager initialized\n"), 2) << r.log;
+    EXPECT_EQ(CountLines(r.log, " log Start Game\n"), 1) << r.log;
+    EXPECT_EQ(r.log.find(" error "), std::string::npos) << r.log;
+    EXPECT_TRUE(IsButtonBlue(r, "reloaded", 140, 470)) << r.out;  // Play, on the new menu
+}
+
+}  // namespace
+}  // namespace bv
