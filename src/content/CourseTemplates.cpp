@@ -111,6 +111,7 @@ Template PathSectionTemplate() {
         GameObject* o = scene.CreateObject("Path");
         o->transform().SetLocalScale({t.laneWidth, t.pathSectionHeight, 1.0f});
         SpriteRenderer* sr = AddSprite(o, sprites::Path, t.pathSortingOrder);
+        sr->glows = false;  // the ground the course is drawn on
         o->AddComponent<Path>()->spriteRnd = sr->RefTo(sr);
         AddPathSpawnZone(scene, o, t.pathSpawnZoneOffsetY);
         return o;

@@ -194,7 +194,8 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     cameraObject->transform().SetLocalPosition(t.cameraStart);
     s.camera = cameraObject->AddComponent<Camera>();
     s.camera->orthographicSize = t.cameraOrthographicSize;
-    // The glow on bright parts of the course (coins, the vehicle, effects).
+    // The glow on the bright parts of what moves on the course (obstacles,
+    // coins, the vehicle, effects); the background and the path never glow.
     s.bloom = cameraObject->AddComponent<FastMobileBloom>();
     s.bloom->fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
     s.cameraParticles = AddEffect(scene, "CameraParticles", &cameraObject->transform());
@@ -207,6 +208,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.background1->transform().SetLocalPosition({0.0f, t.backgroundSize.y, 10.0f});
     for (SpriteRenderer* bg : {s.background, s.background1}) {
         bg->transform().SetLocalScale({t.backgroundSize.x, t.backgroundSize.y, 1.0f});
+        bg->glows = false;  // scenery: only what moves on the course glows
     }
     SpriteRenderer* flash =
         AddPicture(scene, "Flash", &cameraObject->transform(), sprites::Flash, t.flashSortingOrder);
@@ -227,6 +229,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.startingPath = AddPicture(scene, "StartingPath", nullptr, sprites::Path, t.pathSortingOrder);
     s.startingPath->transform().SetLocalPosition(t.startingPathPosition);
     s.startingPath->transform().SetLocalScale({t.laneWidth, t.pathSectionHeight, 1.0f});
+    s.startingPath->glows = false;
     AddPathSpawnZone(scene, &s.startingPath->gameObject(),
                      t.vehicleStart.y - t.startingPathPosition.y);
 

@@ -248,6 +248,19 @@ TEST_P(GlRender, BloomGlowsAroundBrightSpritesWithoutCreatingImagesEveryFrame) {
     EXPECT_EQ(gl.At(270 + 40, 480 - 240), kBlack);  // the dim one does not glow
     EXPECT_EQ(gl.backend->lastFrame().passes, 4);
 
+    // A light surface that does not glow keeps its colour, even with the
+    // camera's background under it; what glows over it still glows.
+    list.clearColor = {0.85f, 0.95f, 0.86f, 1};
+    SpriteDraw ground = Plain({0, 0}, {9, 16}, {0.72f, 0.89f, 0.78f, 1});
+    ground.glows = false;
+    list.sprites.insert(list.sprites.begin(), ground);
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_TRUE(gl.At(100, 100).Near({184, 227, 199}, 3)) << "the ground, far from the square";
+    EXPECT_GT(gl.At(270 + 40, 480).r, 184 + 8) << "the white square's glow";
+    list.sprites.erase(list.sprites.begin());
+    list.clearColor = {0, 0, 0, 1};
+
     const int created = gl.backend->imagesCreated();
     for (int i = 0; i < 5; ++i) {
         gl.backend->Render(list);

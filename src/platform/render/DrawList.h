@@ -34,6 +34,9 @@ struct SpriteDraw {
     int firstParticle = 0;  // into DrawList::particles, when particleCount > 0
     int particleCount = 0;
     bool isParticles = false;
+    // Picked up by the camera's glow. The surfaces a scene is drawn on (its
+    // backdrop, its ground) do not glow: a light one would flood the frame.
+    bool glows = true;
 
     // Axis-aligned bounds of the rotated quad.
     Rect WorldBounds() const {

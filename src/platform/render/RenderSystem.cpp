@@ -96,6 +96,7 @@ void RenderSystem::EmitWorld(const Camera* camera) {
         d.size = t.lossyScale().xy();
         d.rotation = t.WorldRotationZ();
         d.color = r->color;
+        d.glows = r->glows;
         if (d.WorldBounds().Overlaps(view)) {
             _list.sprites.push_back(d);
         }

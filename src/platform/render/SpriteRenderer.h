@@ -19,6 +19,8 @@ class SpriteRenderer : public Component {
     Sprite sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;
+    // Whether the camera's glow takes this sprite in (see SpriteDraw::glows).
+    bool glows = true;
 
     // World-space centre, size and rotation of the drawn quad.
     Vec2 WorldCenter() const;

@@ -54,6 +54,7 @@ bool GlApi::Load(Loader loader, std::string& error) {
     Fetch(loader, Enable, "glEnable", error);
     Fetch(loader, Disable, "glDisable", error);
     Fetch(loader, BlendFunc, "glBlendFunc", error);
+    Fetch(loader, BlendFuncSeparate, "glBlendFuncSeparate", error);
     Fetch(loader, ClearColor, "glClearColor", error);
     Fetch(loader, Clear, "glClear", error);
     Fetch(loader, ColorMask, "glColorMask", error);

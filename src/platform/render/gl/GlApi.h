@@ -41,6 +41,7 @@ struct GlApi {
     PFNGLENABLEPROC Enable = nullptr;
     PFNGLDISABLEPROC Disable = nullptr;
     PFNGLBLENDFUNCPROC BlendFunc = nullptr;
+    PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
     PFNGLCLEARCOLORPROC ClearColor = nullptr;
     PFNGLCLEARPROC Clear = nullptr;
     PFNGLCOLORMASKPROC ColorMask = nullptr;

@@ -287,12 +287,14 @@ void GlRenderBackend::Render(const DrawList& frame) {
         _gl.Scissor(_viewport.x, _drawableHeight - _viewport.y - _viewport.height, _viewport.width,
                     _viewport.height);
     }
+    // The world's image carries the glow mask in its alpha: the camera's
+    // background does not glow.
     const Color bg = frame.clearColor;
-    _gl.ClearColor(bg.r, bg.g, bg.b, 1);
+    _gl.ClearColor(bg.r, bg.g, bg.b, worldTarget ? 0.0f : 1.0f);
     _gl.Clear(GL_COLOR_BUFFER_BIT);
     _gl.Disable(GL_SCISSOR_TEST);
 
-    DrawWorld(frame);
+    DrawWorld(frame, worldTarget != nullptr);
 
     if (worldTarget) {
         const RenderTexture output{RenderTexture::kOutput, 0, _viewport.width, _viewport.height,
@@ -313,7 +315,7 @@ void GlRenderBackend::Render(const DrawList& frame) {
     }
 }
 
-void GlRenderBackend::DrawWorld(const DrawList& frame) {
+void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
     if (!frame.camera.present || frame.sprites.empty()) {
         return;
     }
@@ -340,6 +342,7 @@ void GlRenderBackend::DrawWorld(const DrawList& frame) {
     _batch->Begin(_texture, _screen);
     Vec2 corners[4];
     for (const SpriteDraw& d : frame.sprites) {
+        _batch->SetMatte(glowMask && !d.glows);
         const Rect uv = SpriteUv(d.sprite);
         if (!d.isParticles) {
             quad(d.center, d.size, d.rotation, corners);

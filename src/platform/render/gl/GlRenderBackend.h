@@ -95,7 +95,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void UploadTexture();
 
     void BindScreenViewport();
-    void DrawWorld(const DrawList& frame);
+    void DrawWorld(const DrawList& frame, bool glowMask);
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
     void AddSliced(const UiDraw& d);

@@ -52,20 +52,28 @@ void main() {
 // The glow's four passes. Offsets are in source texels times _Spread; each
 // bilinear tap already averages 2 x 2 texels, so four taps at (+-1, +-1) cover
 // the 4 x 4 block a quarter-size pixel stands for.
+//
+// The world's image holds the glow mask in its alpha (what glows: obstacles,
+// coins, the vehicle, effects; not the backdrop or the ground), so that
+// brightness alone never makes a light background glow: each tap's colour
+// above the threshold counts only as far as the mask covers it.
 inline constexpr std::string_view BloomThresholdFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform float _Spread;
 uniform vec4 _ThresholdParams;
 VARYING_IN vec2 vTexCoord;
+vec3 Bright(vec2 at) {
+    vec4 t = TEXTURE(_MainTex, at);
+    return max(t.rgb * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0)) * t.a;
+}
 void main() {
     vec2 o = _MainTex_TexelSize.xy * _Spread;
-    vec3 c = TEXTURE(_MainTex, vTexCoord + vec2(-o.x, -o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, -o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(-o.x, o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, o.y)).rgb;
-    c = max(c * 0.25 * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0));
-    FRAG_COLOR = vec4(c, 1.0);
+    vec3 c = Bright(vTexCoord + vec2(-o.x, -o.y));
+    c += Bright(vTexCoord + vec2(o.x, -o.y));
+    c += Bright(vTexCoord + vec2(-o.x, o.y));
+    c += Bright(vTexCoord + vec2(o.x, o.y));
+    FRAG_COLOR = vec4(c * 0.25, 1.0);
 }
 )";
 

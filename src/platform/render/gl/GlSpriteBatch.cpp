@@ -98,6 +98,21 @@ void GlSpriteBatch::Begin(GLuint texture, Vec2 screenSize) {
     _gl.BindTexture(GL_TEXTURE_2D, texture);
     _gl.Enable(GL_BLEND);
     _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _matte = false;
+}
+
+void GlSpriteBatch::SetMatte(bool matte) {
+    if (matte == _matte) {
+        return;
+    }
+    Flush();
+    _matte = matte;
+    if (matte) {
+        // The mask keeps only what shows through the quad.
+        _gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
 }
 
 void GlSpriteBatch::Quad(const Vec2 (&c)[4], const Rect& uv, Color color) {

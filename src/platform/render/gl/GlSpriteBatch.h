@@ -38,6 +38,11 @@ class GlSpriteBatch {
     // Corners top-left, top-right, bottom-right, bottom-left (screen pixels);
     // `uv` is the part of the texture drawn, (xMin, yMin) at the top-left.
     void Quad(const Vec2 (&corners)[4], const Rect& uv, Color color);
+    // For an image whose alpha channel is the glow mask: the colour blends as
+    // ever; the mask gains the coverage of quads that glow (the usual alpha
+    // blend) and, while matte is set, loses it under quads that do not.
+    // Switching flushes the batch; Begin starts without matte.
+    void SetMatte(bool matte);
     void End();
 
     // Since the last ResetCounters.
@@ -59,6 +64,7 @@ class GlSpriteBatch {
     std::unique_ptr<Vertex[]> _vertices;
     int _quads = 0;
     bool _active = false;
+    bool _matte = false;
     int _drawCalls = 0, _quadsDrawn = 0;
 };
 
