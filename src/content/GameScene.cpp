@@ -78,21 +78,6 @@ TextComponent AddPraiseLabel(Scene& scene, const char* name, Transform* canvas, 
     return {text->RefTo(text), r->RefTo(r)};
 }
 
-// The speed label in the top-right corner.
-Text* AddSpeedLabel(Scene& scene, Transform* canvas) {
-    const Tuning& t = GameTuning();
-    GameObject* o = scene.CreateObject("SpeedText", canvas);
-    RectTransform* r = RectTransform::Of(*o);
-    r->anchorMin = r->anchorMax = {1.0f, 0.0f};
-    r->pivot = {1.0f, 0.0f};
-    r->sizeDelta = {200.0f, 60.0f};
-    r->SetAnchoredPosition({-30.0f, 150.0f});
-    auto* text = o->AddComponent<Text>();
-    text->fontSize = t.speedLabelFontSize;
-    text->alignment = TextAnchor::MiddleRight;
-    return text;
-}
-
 // The vehicle: a bullet body with a solid box (it slides along the lane's
 // edges and enters every trigger), its picture and effects, and the point its
 // automated mode looks ahead from.
@@ -140,8 +125,8 @@ void AddCameraFollow(Scene& scene, GameSceneObjects& s) {
     s.cameraStopper->AddComponent<CameraFollowStopper>()->cameraFollow = RefOf(s.cameraFollow);
 }
 
-// The close call's coin burst with the speed label, and the floating praise
-// on its own canvas (it survives scene loads), both over the panels.
+// The close call's coin icons, and the floating praise on its own canvas
+// (it survives scene loads), both over the panels.
 void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
     const Tuning& t = GameTuning();
     GameObject* effects = scene.CreateObject("EffectsCanvas");
@@ -149,7 +134,6 @@ void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
     s.coinAnimator = effects->AddComponent<CoinAnimator>();
     s.coinAnimator->coinPrefab = CoinIconTemplate();
     s.coinAnimator->animationCurve = t.coinFlyEase;
-    s.speedText = AddSpeedLabel(scene, &effects->transform());
 
     GameObject* praise = scene.CreateObject("TextAnimator");
     praise->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
@@ -173,7 +157,6 @@ PlayerController* AddPlayerController(const GameSceneObjects& s) {
     pc->force = t.sideForce;
     pc->maxSpeed = t.maxSpeed;
     pc->speedChangeRate = t.speedChangeRate;
-    pc->speedText = RefOf(s.speedText);
     pc->automateJumpDistance = t.automateJumpDistance;
     pc->rayCastPoint = s.vehicle->transform().Find("RayCastPoint")->gameObject().ref();
     pc->obstacleLayerMask = 1 << t.obstacleLayer;

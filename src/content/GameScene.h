@@ -42,7 +42,6 @@ struct GameSceneObjects {
     PlayerController* playerController = nullptr;
     Rigidbody2D* vehicleBody = nullptr;
     Collider2D* vehicleCollider = nullptr;
-    Text* speedText = nullptr;
     CameraFollow* cameraFollow = nullptr;
     GameObject* cameraStopper = nullptr;            // a child of the finish line
     Collider2D* laneEdges[2] = {nullptr, nullptr};  // left, right

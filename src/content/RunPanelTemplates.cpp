@@ -3,7 +3,9 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "content/CourseTemplates.h"
 #include "content/PanelTemplates.h"
+#include "content/Tuning.h"
 #include "content/UiBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -42,10 +44,36 @@ GameObject* BuildGamePanel(Scene& scene) {
     jump->AddComponent<Button>()->onClick.AddListener([hud] { hud->Jump(); });
     jump->transform().SetSiblingIndex(0);
 
+    // Everything sits in the top corners, beside the lane: the score is the
+    // coin counter the close-call icons fly into (its icon is put where they
+    // land), the clock and the speed are across from it. Every text has a
+    // dark outline, so it reads over a light theme or a passing obstacle.
     GameObject* f = ui.frame();
-    hud->timeText = ui.AddLabel("TimeText", f, {340, 70}, {400, 80}, "0:00", 56, kMuted);
-    hud->scoreText = ui.AddLabel("ScoreText", f, {290, 160}, {500, 220}, "0", 180);
+    auto outlined = [](Text* label, float width) {
+        label->outlineColor = kOutline;
+        label->outlineWidth = width;
+        return label;
+    };
+    const Tuning& t = GameTuning();
+    hud->coinIcon = ui.AddImage("CoinIcon", f, {3, 54}, t.coinIconSize, sprites::Coin);
+    hud->coinIcon->raycastTarget = false;
+    hud->scoreText = outlined(ui.AddLabel("ScoreText", &hud->coinIcon->gameObject(),
+                                          {t.coinIconSize.x + 16, t.coinIconSize.y / 2 - 65},
+                                          {420, 130}, "0", 96, kText, TextAnchor::MiddleLeft),
+                              8);
     hud->scoreTextRect = hud->scoreText->rectTransform();
+    // The pop grows the number away from the icon.
+    hud->scoreTextRect->pivot = {0.0f, 0.5f};
+    hud->scoreTextRect->SetAnchoredPosition({t.coinIconSize.x + 16, t.coinIconSize.y / 2});
+    hud->timeText = outlined(ui.AddLabel("TimeText", f, {740, 40}, {300, 80}, "0:00", 56, kMuted,
+                                         TextAnchor::MiddleRight),
+                             8);
+    outlined(ui.AddLabel("SpeedCaption", f, {640, 130}, {290, 70}, "SPEED", 36, kMuted,
+                         TextAnchor::MiddleRight),
+             6);
+    hud->speedText = outlined(ui.AddLabel("SpeedText", f, {940, 130}, {100, 70}, "",
+                                          t.speedLabelFontSize, kText, TextAnchor::MiddleRight),
+                              6);
     return root;
 }
 

@@ -61,7 +61,7 @@ const Tuning& GameTuning() {
         .praiseTextSize = {520.0f, 120.0f},
         .praiseLeftHome = {300.0f, 760.0f},
         .praiseRightHome = {780.0f, 760.0f},
-        .speedLabelFontSize = 44.0f,
+        .speedLabelFontSize = 48.0f,
         .effectsCanvasSortingOrder = 50,
 
         .backgroundSortingOrder = -10,

@@ -83,7 +83,7 @@ struct Tuning {
     Vec2 praiseTextSize;  // UI units
     Vec2 praiseLeftHome;  // container centres, UI units from the top-left
     Vec2 praiseRightHome;
-    float speedLabelFontSize;
+    float speedLabelFontSize;       // the HUD's speed
     int effectsCanvasSortingOrder;  // above the panels
 
     // Drawing order, back to front.

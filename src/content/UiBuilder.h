@@ -32,6 +32,8 @@ inline constexpr Color kFieldText{0.08f, 0.09f, 0.14f, 1};
 inline constexpr Color kFieldHint{0.36f, 0.38f, 0.45f, 1};
 inline constexpr Color kLink{0.45f, 0.75f, 1, 1};  // a link on the dark boxes
 inline constexpr Color kClear{1, 1, 1, 0};         // takes taps, draws nothing
+// Around the HUD's texts, which sit over the course in any theme's colours.
+inline constexpr Color kOutline{0.03f, 0.04f, 0.08f, 0.9f};
 }  // namespace UiColors
 
 // Builds panel layouts. Every element is placed by its top-left corner and

@@ -1,11 +1,13 @@
 #include "world/CoinAnimator.h"
 
+#include "core/GameManager.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
 #include "platform/scene/Singleton.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace bv {
@@ -89,6 +91,13 @@ void CoinAnimator::AnimateCoin(Vec3 startPos) {
     const Vec2 screen = camera->WorldToScreenPoint(startPos);
     const float depth = startPos.z - camera->transform().position().z;
     coin->transform().SetPosition({screen.x, screen.y, depth});
+    // The coins the player sees in the level, flying to the counter in the
+    // same colour as its icon.
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        if (auto* image = coin->GetComponent<Image>()) {
+            image->color = gm->activeTheme.coinColor;
+        }
+    }
     coin->SetActive(true);
     icon->moveTweenId = Tween::Move(coin, _targetPos, FlightSeconds).SetEase(animationCurve).Id();
     icon->hideTweenId = Tween::DelayedCall(coin, FlightSeconds, [this, coin] {

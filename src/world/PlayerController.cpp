@@ -86,6 +86,14 @@ void PlayerController::FixedUpdate() {
     }
 }
 
+void PlayerController::SetSpeedText(Text* label) {
+    speedText = label ? label->RefTo(label) : Ref<Text>();
+    _shownSpeed = -1;
+    if (label) {
+        label->text.clear();
+    }
+}
+
 void PlayerController::ShowSpeed(float speed) {
     Text* label = speedText.Get();
     // Halves to the even neighbour (the default rounding mode).

@@ -37,6 +37,9 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     float maxSpeed = 17;
     float speedChangeRate = 0.18f;
     Ref<Text> speedText;
+    // The HUD hands over its speed label when it is shown: the label is
+    // cleared and the next physics step of a run writes it afresh.
+    void SetSpeedText(Text* label);
     // True while the continue flicker runs: no close-call reward then.
     bool isTweenRunning = false;
 

@@ -68,9 +68,13 @@ TEST_F(Vehicle, SpaceKeySwitchesSidesAlsoWithoutARun) {
 }
 
 TEST_F(Vehicle, UpwardSpeedRisesByItsRateToTheTopAndTheLabelFollows) {
+    Text* label = h.engine.scene().CreateObject("SpeedText")->AddComponent<Text>();
+    label->text = "6";
+    h.objects.playerController->SetSpeedText(label);
+    EXPECT_EQ(label->text, "") << "a label handed over starts empty";
     h.StartVehicleAt(9.4f);
     h.Step();
-    EXPECT_EQ(h.objects.speedText->text, "9");
+    EXPECT_EQ(label->text, "9");
     EXPECT_NEAR(h.body().velocity().y, 9.4f + 0.18f * WorldHarness::kStep, 1e-3f);
     // 7.6 / 0.18 = 42.2 s to the top.
     h.Step(static_cast<int>(42.0f / WorldHarness::kStep));
@@ -78,7 +82,7 @@ TEST_F(Vehicle, UpwardSpeedRisesByItsRateToTheTopAndTheLabelFollows) {
     h.Step(static_cast<int>(0.5f / WorldHarness::kStep));
     EXPECT_GE(h.body().velocity().y, 17.0f);
     EXPECT_LT(h.body().velocity().y, 17.01f);
-    EXPECT_EQ(h.objects.speedText->text, "17");
+    EXPECT_EQ(label->text, "17");
     h.Step(100);
     EXPECT_LT(h.body().velocity().y, 17.01f);  // no further gain
 }

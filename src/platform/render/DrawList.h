@@ -75,6 +75,8 @@ struct UiDraw {
     std::string_view text;
     float fontSize = 0;  // pixels on screen
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    float outlineWidth = 0;  // pixels on screen; 0: no outline
+    Color outlineColor;
 
     Rect ScreenBounds() const { return BoundsOf(corners); }
 };

@@ -91,7 +91,12 @@ void Text::AddDraws(DrawList& list, const UIGeometry& where, float alpha, const 
     const Layout set = LayOut({where.local.width(), where.local.height()});
     d.text = set.text;
     // In pixels: the canvas scale and every scale above the label apply.
-    d.fontSize = set.fontSize * std::sqrt(std::fabs(where.toScreen.Determinant()));
+    const float scale = std::sqrt(std::fabs(where.toScreen.Determinant()));
+    d.fontSize = set.fontSize * scale;
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        d.outlineWidth = outlineWidth * scale;
+        d.outlineColor = outlineColor.WithAlpha(outlineColor.a * color.a * alpha);
+    }
     d.alignment = alignment;
     where.Corners(where.local, d.corners);
     list.ui.push_back(d);

@@ -31,6 +31,11 @@ class Text final : public Graphic {
     bool wrap = false;
     bool bestFit = false;
     float minFontSize = 10;
+    // A ring drawn under the glyphs (a second pass of them, offset all round),
+    // so the label reads over any picture. Width in canvas units; 0: none.
+    // The outline's alpha is multiplied by the label's own.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;
 
     // Size of the text at fontSize, unwrapped, with the current TextMetrics.
     Vec2 preferredSize() const;

@@ -8,9 +8,12 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
+#include "world/CoinAnimator.h"
+#include "world/PlayerController.h"
 
 namespace bv {
 namespace {
@@ -62,8 +65,38 @@ void GamePanelController::ShowTime() {
     }
 }
 
+void GamePanelController::PlaceCoinIcon() {
+    RectTransform* icon = coinIcon ? coinIcon->rectTransform() : nullptr;
+    const Transform* parent = icon ? icon->transform().parent() : nullptr;
+    RectTransform* area = parent ? RectTransform::Find(parent->gameObject()) : nullptr;
+    if (!area) {
+        return;
+    }
+    // The icons fly to a point in screen pixels; the icon is anchored at its
+    // parent's top-left corner, in canvas units.
+    Vec2 corners[4];
+    area->GetScreenCorners(corners);
+    const float width = area->size().x;
+    const float scale = width > 0 ? (corners[1] - corners[0]).Length() / width : 0.0f;
+    if (scale <= 0) {
+        return;
+    }
+    const Vec2 target{CoinAnimator::TargetFromLeft, CoinAnimator::TargetBelowTop};
+    const Vec2 at = (target - corners[0]) * (1.0f / scale);
+    if (icon->anchoredPosition() != at) {
+        icon->SetAnchoredPosition(at);
+    }
+}
+
 void GamePanelController::OnEnableUIPanel() {
     GameManager* gm = GameManager::Instance.Get();
+    PlaceCoinIcon();
+    if (gm && coinIcon) {
+        coinIcon->color = gm->activeTheme.coinColor;
+    }
+    if (PlayerController* vehicle = gm ? gm->playerController.Get() : nullptr) {
+        vehicle->SetSpeedText(speedText);
+    }
     if (gm && gm->iscontinuing) {
         WriteNumber(scoreText, gm->GetScore());
         gm->SetGamePanel(this);
@@ -95,6 +128,7 @@ void GamePanelController::OnDisableUIPanel() {
 }
 
 void GamePanelController::Update() {
+    PlaceCoinIcon();  // the screen may have changed size
     if (!_isCountRunning) {
         return;
     }

@@ -5,6 +5,7 @@
 
 namespace bv {
 
+class Image;
 class RectTransform;
 class Text;
 
@@ -17,6 +18,12 @@ class GamePanelController : public UIPanelBehaviour {
     Text* scoreText = nullptr;
     RectTransform* scoreTextRect = nullptr;  // scaled for the pop on every point
     Text* timeText = nullptr;
+    // The coin counter's icon: kept where the close-call coin icons land and
+    // in the level's coin colour, with the score beside it.
+    Image* coinIcon = nullptr;
+    // Handed to the vehicle, which writes its speed there during a run; shown
+    // with the HUD only, so never over another screen.
+    Text* speedText = nullptr;
 
     // The label grows for 0.1 s, shows `score` at its peak and shrinks back
     // for 0.1 s (scaled time: a pause holds the pop). Overlapping calls each
@@ -45,6 +52,7 @@ class GamePanelController : public UIPanelBehaviour {
 
   private:
     void ShowTime();
+    void PlaceCoinIcon();
 
     bool _isCountRunning = false;
     float _time = 0;  // seconds within the current minute

@@ -445,12 +445,27 @@ void GlRenderBackend::AddSliced(const UiDraw& d) {
 }
 
 // Lines split at '\n', each aligned in the rectangle, which may be turned or
-// scaled: the text is laid out along its top edge and down its left edge.
+// scaled: the text is laid out along its top edge and down its left edge. An
+// outline is the same glyphs drawn first in the outline's colour, shifted to
+// points around a circle of the outline's width (16 of them once it is wider
+// than a couple of pixels, so that the ring has no gaps at glyph corners).
 void GlRenderBackend::AddText(const UiDraw& d) {
-    const float size = d.fontSize;
-    if (size <= 0 || d.text.empty()) {
+    if (d.fontSize <= 0 || d.text.empty()) {
         return;
     }
+    if (d.outlineWidth > 0 && d.outlineColor.a > 0) {
+        const int points = d.outlineWidth > 2.5f ? 16 : 8;
+        for (int i = 0; i < points; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+            AddGlyphs(d, {std::cos(angle) * d.outlineWidth, std::sin(angle) * d.outlineWidth},
+                      d.outlineColor);
+        }
+    }
+    AddGlyphs(d, {0, 0}, d.color);
+}
+
+void GlRenderBackend::AddGlyphs(const UiDraw& d, Vec2 shift, Color color) {
+    const float size = d.fontSize;
     const float scale = size / _font.bakeSize();
     const Vec2 origin = d.corners[0];
     const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
@@ -488,6 +503,8 @@ void GlRenderBackend::AddText(const UiDraw& d) {
             pen = std::round(origin.x + pen) - origin.x;
             baseline = std::round(origin.y + baseline) - origin.y;
         }
+        pen += shift.x;
+        baseline += shift.y;
         for (std::size_t i = 0; i < text.size();) {
             const FontAtlas::Glyph& g = _font.Find(utf8::DecodeNext(text, i));
             if (g.width > 0 && g.height > 0) {
@@ -499,7 +516,7 @@ void GlRenderBackend::AddText(const UiDraw& d) {
                               static_cast<float>(_glyphTop + g.y) * invH,
                               static_cast<float>(g.x + g.width) * invW,
                               static_cast<float>(_glyphTop + g.y + g.height) * invH};
-                _batch->Quad(c, uv, d.color);
+                _batch->Quad(c, uv, color);
             }
             pen += g.advance * scale;
         }

@@ -98,6 +98,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void DrawWorld(const DrawList& frame, bool glowMask);
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
+    void AddGlyphs(const UiDraw& d, Vec2 shift, Color color);
     void AddSliced(const UiDraw& d);
     // A run-time picture: its own texture, uploaded when the picture changes.
     void DrawPicture(const UiDraw& d);
