@@ -45,10 +45,12 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     auto* menu = root->AddComponent<MainMenuController>();
 
     ui.AddImage("CoinIcon", f, {700, 80}, {90, 90}, "IconCoin", kAccent);
-    menu->coinText =
-        ui.AddLabel("Coins", f, {810, 80}, {230, 90}, "0", 64, kText, TextAnchor::MiddleLeft);
-    ui.AddLabel("Title", f, {90, 300}, {900, 200}, "BREVANTO", 140);
-    menu->levelText = ui.AddLabel("Level", f, {90, 520}, {900, 110}, "Level 1", 72, kMuted);
+    // Outlined: these sit straight over the course, in any theme's colours.
+    menu->coinText = UiBuilder::Outlined(
+        ui.AddLabel("Coins", f, {810, 80}, {230, 90}, "0", 64, kText, TextAnchor::MiddleLeft), 6);
+    UiBuilder::Outlined(ui.AddLabel("Title", f, {90, 300}, {900, 200}, "BREVANTO", 140), 10);
+    menu->levelText = UiBuilder::Outlined(
+        ui.AddLabel("Level", f, {90, 520}, {900, 110}, "Level 1", 72, kMuted), 7);
 
     Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
     menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();

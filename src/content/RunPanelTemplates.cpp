@@ -49,11 +49,7 @@ GameObject* BuildGamePanel(Scene& scene) {
     // land), the clock and the speed are across from it. Every text has a
     // dark outline, so it reads over a light theme or a passing obstacle.
     GameObject* f = ui.frame();
-    auto outlined = [](Text* label, float width) {
-        label->outlineColor = kOutline;
-        label->outlineWidth = width;
-        return label;
-    };
+    auto outlined = &UiBuilder::Outlined;
     const Tuning& t = GameTuning();
     hud->coinIcon = ui.AddImage("CoinIcon", f, {3, 54}, t.coinIconSize, sprites::Coin);
     hud->coinIcon->raycastTarget = false;

@@ -84,6 +84,12 @@ Text* UiBuilder::AddLabel(const std::string& name, GameObject* parent, Vec2 topL
     return label;
 }
 
+Text* UiBuilder::Outlined(Text* label, float width) {
+    label->outlineColor = UiColors::kOutline;
+    label->outlineWidth = width;
+    return label;
+}
+
 Button* UiBuilder::AddButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                              Color color, bool active) {
     GameObject* o = Element(name, parent, topLeft, size, active);

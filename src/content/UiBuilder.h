@@ -64,6 +64,9 @@ class UiBuilder {
     // A button drawn as a rounded box of `color`; its control name is `name`.
     Button* AddButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                       Color color = UiColors::kAction, bool active = true);
+    // A dark ring around a label's glyphs, `width` canvas units wide, for
+    // texts drawn straight over the course (which may be any theme's colour).
+    static Text* Outlined(Text* label, float width);
     // A caption filling the button.
     Text* Caption(Button* button, const std::string& text, float fontSize = 64);
     Button* AddCaptionedButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,

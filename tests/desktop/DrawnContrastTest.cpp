@@ -27,6 +27,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "support/GameManagerAccess.h"
 #include "support/GlTestWindow.h"
+#include "ui/UIManager.h"
 #include "world/PlayerController.h"
 
 namespace bv {
@@ -121,8 +122,8 @@ double TextContrast(const Image& with, const Image& recoloured, Rect area, Rgb f
     if (w <= 0 || h <= 0) {
         return 0;
     }
-    const int full = std::max({std::abs(2 * fill.r - 255), std::abs(2 * fill.g - 255),
-                               std::abs(2 * fill.b - 255)});
+    const int full = std::max(
+        {std::abs(2 * fill.r - 255), std::abs(2 * fill.g - 255), std::abs(2 * fill.b - 255)});
     std::vector<char> core(static_cast<std::size_t>(w) * h, 0);
     int cores = 0;
     for (int y = y0; y < y1; ++y) {
@@ -183,6 +184,59 @@ class DrawOnDemand final : public RenderBackend {
     GlRenderBackend& _gl;
 };
 
+using Readings = std::vector<std::pair<std::string, double>>;
+
+// The frame as it stands, drawn three times: as it is, without its texts
+// (left in `without`), and with their fill recoloured; each drawn text that
+// `pick` accepts and that lies wholly on the screen, with its contrast.
+template <typename Pick>
+Readings MeasureTexts(GameHost& host, GlTestWindow& gl, Image& without, Pick pick) {
+    Image with, recoloured;
+    host.render().RenderFrame();
+    gl.backend->ReadFrame(with.rgb, with.width, with.height);
+    struct Label {
+        Text* text;
+        Rect bounds;
+        Rgb fill;
+    };
+    std::vector<Label> labels;
+    for (const UiDraw& d : host.render().lastFrame().ui) {
+        GameObject* o = ObjectRegistry::Resolve(d.object);
+        Text* text = o ? o->GetComponent<Text>() : nullptr;
+        const Rect bounds = d.ScreenBounds();
+        const bool onScreen = bounds.xMin >= 0 && bounds.yMin >= 0 && bounds.xMax <= with.width &&
+                              bounds.yMax <= with.height;
+        if (d.kind == UiDraw::Kind::Text && text && d.color.a > 0.5f && !d.text.empty() &&
+            onScreen && pick(*o)) {
+            labels.push_back({text,
+                              bounds,
+                              {static_cast<int>(std::lround(d.color.r * 255)),
+                               static_cast<int>(std::lround(d.color.g * 255)),
+                               static_cast<int>(std::lround(d.color.b * 255))}});
+        }
+    }
+    auto invert = [](Text* t) {
+        t->color = {1 - t->color.r, 1 - t->color.g, 1 - t->color.b, t->color.a};
+    };
+    for (const Label& l : labels) {
+        l.text->SetEnabled(false);
+    }
+    host.render().RenderFrame();
+    gl.backend->ReadFrame(without.rgb, without.width, without.height);
+    for (const Label& l : labels) {
+        l.text->SetEnabled(true);
+        invert(l.text);
+    }
+    host.render().RenderFrame();
+    gl.backend->ReadFrame(recoloured.rgb, recoloured.width, recoloured.height);
+    Readings readings;
+    for (const Label& l : labels) {
+        invert(l.text);
+        readings.emplace_back(l.text->text, TextContrast(with, recoloured, l.bounds, l.fill));
+    }
+    return readings;
+}
+
 struct ObstacleOnScreen {
     Rect bounds;  // screen pixels
     bool right = false;
@@ -212,7 +266,8 @@ bool FindObstacle(const GameManager& gm, const Camera& camera, ObstacleOnScreen&
 struct ThemeReading {
     int theme = -1;
     Rgb obstacle, path, background;
-    std::vector<std::pair<std::string, double>> texts;  // each HUD text's contrast
+    Readings texts;      // each HUD text's contrast
+    Readings menuTexts;  // the main menu's texts over the course
 };
 
 // The level's run, played by the automatic player until an obstacle stands
@@ -232,6 +287,31 @@ ThemeReading ReadRun(GlTestWindow& gl, int level) {
     int playing = 0;
     AutoplayInFrames(host, [&] {
         host.Frame(FrameNanos(60));
+        const std::vector<UIManager::PanelEntry> panels = UIManager::Panels();
+        auto menuSettled = [&] {  // its texts all on the screen (it slides in)
+            int inside = 0;
+            for (const UiDraw& d : host.render().lastFrame().ui) {
+                const GameObject* o = ObjectRegistry::Resolve(d.object);
+                const Rect b = d.ScreenBounds();
+                inside += d.kind == UiDraw::Kind::Text && o && o->name == "Title" && b.xMin >= 0 &&
+                          b.xMax <= kWidth;
+            }
+            return inside > 0;
+        };
+        if (reading.menuTexts.empty() && !panels.empty() && panels.back().id == EnumUI::MainMenu &&
+            panels.back().state == EnumUIState::Rendering && menuSettled()) {
+            // Before the automatic player's tap on Play takes effect: the
+            // texts that stand straight on the course, not on a button.
+            gate.draw = true;
+            Image without;
+            reading.menuTexts = MeasureTexts(host, gl, without, [](const GameObject& o) {
+                return o.name == "Title" || o.name == "Level" || o.name == "Coins";
+            });
+            gate.draw = false;
+            if (reading.menuTexts.size() < 3) {
+                reading.menuTexts.clear();  // still coming in from the side
+            }
+        }
         GameManager* gm = GameManager::Instance.Get();
         PlayerController* pc = gm ? gm->playerController.Get() : nullptr;
         playing = pc && pc->IsGamePlaying() ? playing + 1 : 0;
@@ -242,42 +322,8 @@ ThemeReading ReadRun(GlTestWindow& gl, int level) {
         reading.theme = gm->GetLevelLayout().themeIndex;
 
         gate.draw = true;
-        Image with, without, recoloured;
-        host.render().RenderFrame();
-        gl.backend->ReadFrame(with.rgb, with.width, with.height);
-        // The texts the frame drew, then the same frame without them.
-        struct Label {
-            Text* text;
-            Rect bounds;
-            Rgb fill;
-        };
-        std::vector<Label> labels;
-        for (const UiDraw& d : host.render().lastFrame().ui) {
-            GameObject* o = ObjectRegistry::Resolve(d.object);
-            Text* text = o ? o->GetComponent<Text>() : nullptr;
-            if (d.kind == UiDraw::Kind::Text && text && d.color.a > 0.5f && !d.text.empty()) {
-                labels.push_back({text, d.ScreenBounds(),
-                                  {static_cast<int>(std::lround(d.color.r * 255)),
-                                   static_cast<int>(std::lround(d.color.g * 255)),
-                                   static_cast<int>(std::lround(d.color.b * 255))}});
-            }
-        }
-        for (const Label& l : labels) {
-            l.text->SetEnabled(false);
-        }
-        host.render().RenderFrame();
-        gl.backend->ReadFrame(without.rgb, without.width, without.height);
-        for (const Label& l : labels) {
-            l.text->SetEnabled(true);
-            l.text->color = {1 - l.text->color.r, 1 - l.text->color.g, 1 - l.text->color.b,
-                             l.text->color.a};
-        }
-        host.render().RenderFrame();
-        gl.backend->ReadFrame(recoloured.rgb, recoloured.width, recoloured.height);
-        for (const Label& l : labels) {
-            l.text->color = {1 - l.text->color.r, 1 - l.text->color.g, 1 - l.text->color.b,
-                             l.text->color.a};
-        }
+        Image without;
+        reading.texts = MeasureTexts(host, gl, without, [](const GameObject&) { return true; });
         gate.draw = false;
 
         // The world, sampled where no text is: the obstacle's middle third,
@@ -292,13 +338,10 @@ ThemeReading ReadRun(GlTestWindow& gl, int level) {
         const int bottom = static_cast<int>(b.yMax - (b.yMax - b.yMin) / 3);
         reading.obstacle = without.Median(static_cast<int>(b.xMin) + inset, top,
                                           static_cast<int>(b.xMax) - inset, bottom);
-        reading.path = obstacle.right ? without.Median(laneLeft + inset, top, centre - inset, bottom)
-                                      : without.Median(centre + inset, top, laneRight - inset, bottom);
+        reading.path = obstacle.right
+                           ? without.Median(laneLeft + inset, top, centre - inset, bottom)
+                           : without.Median(centre + inset, top, laneRight - inset, bottom);
         reading.background = without.Median(inset, top, laneLeft - inset, bottom);
-        for (const Label& l : labels) {
-            reading.texts.emplace_back(l.text->text,
-                                       TextContrast(with, recoloured, l.bounds, l.fill));
-        }
         return false;
     });
     return reading;
@@ -343,8 +386,7 @@ TEST(DrawnContrast, EveryThemeReadsAsDrawn) {
     for (std::size_t theme = 0; theme < levels.size(); ++theme) {
         ASSERT_GT(levels[theme], 0) << "no level among the first 200 is drawn in theme " << theme;
         const ThemeReading r = ReadRun(gl, levels[theme]);
-        SCOPED_TRACE("theme " + std::to_string(theme) + ", level " +
-                     std::to_string(levels[theme]));
+        SCOPED_TRACE("theme " + std::to_string(theme) + ", level " + std::to_string(levels[theme]));
         ASSERT_EQ(r.theme, static_cast<int>(theme)) << "no frame with an obstacle in view";
         EXPECT_GE(Contrast(r.obstacle, r.path), 3.0) << "obstacle against the path";
         EXPECT_GE(DeltaE(r.path, r.background), 6.0) << "the path against the background";
@@ -356,10 +398,18 @@ TEST(DrawnContrast, EveryThemeReadsAsDrawn) {
             for (const auto& [text, contrast] : r.texts) {
                 std::printf(" \"%s\" %.2f", text.c_str(), contrast);
             }
+            std::printf(" | menu");
+            for (const auto& [text, contrast] : r.menuTexts) {
+                std::printf(" \"%s\" %.2f", text.c_str(), contrast);
+            }
             std::printf("\n");
         }
         for (const auto& [text, contrast] : r.texts) {
             EXPECT_GE(contrast, 4.5) << "HUD text \"" << text << "\"";
+        }
+        EXPECT_EQ(r.menuTexts.size(), 3u) << "the menu's title, level and coins";
+        for (const auto& [text, contrast] : r.menuTexts) {
+            EXPECT_GE(contrast, 4.5) << "menu text \"" << text << "\"";
         }
     }
     TextMetrics::SetCurrent(nullptr);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/Camera.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
