@@ -5,7 +5,8 @@
 #   scripts/window-e2e.sh BREVANTO OUT_DIR STEP...
 #
 # Steps, run in order (positions are in the game's 1080 x 1920 reference
-# pixels; the window is 540 x 960, so they are halved):
+# pixels; the window is 540 x 960, so they are halved, unless E2E_FULL_SIZE=1
+# opens it at 1080 x 1920).
 #   wait-log TEXT    wait (at most 15 s) until a log line contains TEXT
 #   wait-logs N TEXT wait (at most 15 s) until N log lines contain TEXT
 #   click X Y        left click at the reference point (X, Y)
@@ -29,6 +30,13 @@ shift 2
 mkdir -p "$out"
 scale_num=1
 scale_den=2
+size=540x960
+screen=1280x1024x24
+if [ "${E2E_FULL_SIZE:-0}" = 1 ]; then
+  scale_den=1
+  size=1080x1920
+  screen=1280x2048x24
+fi
 
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "window-e2e: $tool is missing" >&2; exit 4; }
@@ -49,7 +57,7 @@ fail() {
 
 # A display number nobody uses: Xvfb picks it and writes it to fd 3.
 exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >"$out/xvfb.txt" 2>&1 &
 xvfb=$!
 exec 3>&-
 for _ in $(seq 50); do
@@ -67,7 +75,7 @@ owid=$(timeout 15 xdotool search --sync --onlyvisible --name '^brevanto-e2e-othe
 [ -n "$owid" ] || fail "no other window to focus"
 
 # shellcheck disable=SC2086 # split on purpose: one word per option
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size 540x960 --data-dir "$out/data" ${E2E_GAME_ARGS:-} \
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --size "$size" --data-dir "$out/data" ${E2E_GAME_ARGS:-} \
   >"$out/log.txt" 2>"$out/stderr.txt" &
 game=$!
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/CourseTemplates.h"
+#include "content/Effects.h"
 #include "content/RunOverlay.h"
 #include "content/Themes.h"
 #include "content/Tuning.h"
@@ -100,11 +101,15 @@ void AddVehicle(Scene& scene, GameSceneObjects& s) {
     s.vehicleCollider->SetSize({colliderSize, colliderSize});
     Transform* vehicle = &s.vehicle->transform();
     s.playerParticles = AddEffect(scene, "PlayerParticles", vehicle);
+    effects::DesignExhaust(*s.playerParticles);
     s.trailParticles = AddEffect(scene, "Trail", vehicle);
+    effects::DesignTrail(*s.trailParticles);
     s.blastParticles = AddEffect(scene, "Blast", vehicle);
+    effects::DesignBlast(scene, *s.blastParticles);
     for (int i = 0; i < t.boostEffectCount; ++i) {
         const std::string name = "Boost" + std::to_string(i);
         s.boostParticles.push_back(AddEffect(scene, name.c_str(), vehicle));
+        effects::DesignBoost(scene, *s.boostParticles.back(), i);
     }
     GameObject* nose = scene.CreateObject("RayCastPoint", vehicle);
     nose->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});  // the top edge of the picture
@@ -182,6 +187,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.bloom = cameraObject->AddComponent<FastMobileBloom>();
     s.bloom->fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
     s.cameraParticles = AddEffect(scene, "CameraParticles", &cameraObject->transform());
+    effects::DesignSpeedLines(*s.cameraParticles);
     s.background = AddPicture(scene, "Background", &cameraObject->transform(), sprites::Background,
                               t.backgroundSortingOrder);
     s.background1 = AddPicture(scene, "Background1", &cameraObject->transform(),
@@ -197,6 +203,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
         AddPicture(scene, "Flash", &cameraObject->transform(), sprites::Flash, t.flashSortingOrder);
     flash->transform().SetLocalPosition({0.0f, 0.0f, 9.0f});
     flash->transform().SetLocalScale({t.backgroundSize.x, t.backgroundSize.y, 1.0f});
+    flash->color = effects::kFlashColor;
     s.flash = &flash->gameObject();
     s.flash->SetActive(false);
 
@@ -220,7 +227,10 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     s.levelEndTrigger = scene.Instantiate(FinishLineTemplate());
 
     AddVehicle(scene, s);
-    s.confetti = AddEffect(scene, "Confetti", &cameraObject->transform());
+    // Thrown up from the finish line itself, where the vehicle crosses it.
+    s.confetti =
+        AddUnscaledChild(scene, "Confetti", s.levelEndTrigger)->AddComponent<ParticleSystem>();
+    effects::DesignConfetti(scene, *s.confetti);
     AddCameraFollow(scene, s);
     AddCloseCallEffects(scene, s);
     s.playerController = AddPlayerController(s);

@@ -35,6 +35,16 @@ void Play(const Ref<ParticleSystem>& ps) {
         p->Play();
     }
 }
+// The trail and the crash's pieces are the vehicle's own colour, whatever
+// the theme or the vehicle: they take it from its picture when they start.
+void PlayInColourOf(const Ref<ParticleSystem>& ps, const Ref<SpriteRenderer>& picture) {
+    if (ParticleSystem* p = ps.Get()) {
+        if (const SpriteRenderer* sr = picture.Get()) {
+            p->startColor = sr->color.WithAlpha(p->startColor.a);
+        }
+        p->Play();
+    }
+}
 void StopEffect(const Ref<ParticleSystem>& ps) {
     if (ParticleSystem* p = ps.Get()) {
         p->Stop();
@@ -118,7 +128,7 @@ void PlayerController::StartGame() {
     }
     _isRight = false;
     _forceMultiplier = kStartForceShare;
-    Play(trailParticles);
+    PlayInColourOf(trailParticles, selfSpriteRenderer);
     _isGamePlaying = true;
     if (Rigidbody2D* body = rb.Get()) {
         body->SetVelocity({0.0f, _startVelocity});
@@ -153,7 +163,7 @@ void PlayerController::Stop() {
         body->SetVelocity({0.0f, 0.0f});
     }
     Show(selfSpriteRenderer, false);
-    Play(blastParticles);
+    PlayInColourOf(blastParticles, selfSpriteRenderer);
     StopEffect(trailParticles);
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->StopPlayerExtraParticles();
@@ -228,7 +238,7 @@ void PlayerController::Continue(int loops) {
 void PlayerController::OnContinueComplete() {
     _continueTweenId = 0;
     isTweenRunning = false;
-    Play(trailParticles);
+    PlayInColourOf(trailParticles, selfSpriteRenderer);
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->StartPlayerExtraParticlesOnCurrentObstacles();
     }

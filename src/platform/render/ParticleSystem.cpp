@@ -61,6 +61,8 @@ void ParticleSystem::PlaySelf() {
     _emitting = true;
     _time = 0;
     _emitCarry = 0;
+    _distanceCarry = 0;
+    _lastOrigin = CurrentEmitter().origin;
     // Bursts at time 0 go out at once, so a one-shot effect shows in the frame
     // it was started.
     FireBursts(-1.0f, 0.0f, CurrentEmitter());
@@ -136,7 +138,9 @@ void ParticleSystem::EmitSome(int count, const Emitter& at) {
             (directionAngle + at.turn + (NextFloat() - 0.5f) * spreadAngle) * kDegToRad;
         const Vec2 dir{std::cos(angle), std::sin(angle)};
         Vec2 offset{};
-        if (shapeRadius > 0) {
+        if (shapeBox.x != 0 || shapeBox.y != 0) {
+            offset = {(NextFloat() - 0.5f) * shapeBox.x, (NextFloat() - 0.5f) * shapeBox.y};
+        } else if (shapeRadius > 0) {
             const float a = NextFloat() * 2 * std::numbers::pi_v<float>;
             const float r = shapeRadius * std::sqrt(NextFloat());
             offset = {std::cos(a) * r, std::sin(a) * r};
@@ -147,6 +151,7 @@ void ParticleSystem::EmitSome(int count, const Emitter& at) {
         p.lifetime = std::max(1e-3f, Draw(startLifetime));
         p.size = Draw(startSize);
         p.rotation = Draw(startRotation);
+        p.angularVelocity = Draw(startAngularVelocity);
         p.color = startColor;
     }
 }
@@ -156,6 +161,29 @@ void ParticleSystem::FireBursts(float from, float to, const Emitter& at) {
         if (b.time > from && b.time <= to) {
             EmitSome(b.count, at);
         }
+    }
+}
+
+void ParticleSystem::EmitAlongPath(const Emitter& at) {
+    if (rateOverDistance <= 0 || simulationSpace != SimulationSpace::World) {
+        return;
+    }
+    const Vec2 moved = at.origin - _lastOrigin;
+    const float distance = moved.Length();
+    if (distance > kJumpDistance) {
+        _distanceCarry = 0;
+        return;
+    }
+    // The carry keeps the spacing even across steps: each particle lands
+    // where the emitter was when its share of the distance was covered.
+    const float before = _distanceCarry;
+    _distanceCarry += distance * rateOverDistance;
+    const int n = static_cast<int>(_distanceCarry);
+    _distanceCarry -= static_cast<float>(n);
+    const float perParticle = 1.0f / (distance * rateOverDistance);
+    for (int k = 0; k < n; ++k) {
+        const float along = (static_cast<float>(k + 1) - before) * perParticle;
+        EmitSome(1, {_lastOrigin + moved * along, at.turn});
     }
 }
 
@@ -173,9 +201,18 @@ void ParticleSystem::Simulate(float dt) {
             continue;
         }
         p.velocity.y -= gravity * dt;
+        if (drag > 0) {
+            p.velocity = p.velocity * std::max(0.0f, 1.0f - drag * dt);
+        }
         p.position = p.position + p.velocity * dt;
+        p.rotation += p.angularVelocity * dt;
         ++i;
     }
+    const Emitter at = CurrentEmitter();
+    if (_emitting) {
+        EmitAlongPath(at);
+    }
+    _lastOrigin = at.origin;
     if (!_emitting) {
         if (_playing && _count == 0) {
             _playing = false;  // a finished one-shot
@@ -183,7 +220,6 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     // Emission over [_time, _time + dt), wrapping into further cycles.
-    const Emitter at = CurrentEmitter();
     float remaining = dt;
     while (remaining > 0 && _emitting) {
         const float cycleLeft = std::max(0.0f, duration - _time);

@@ -31,6 +31,7 @@ struct Particle {
     float lifetime = 1;
     float size = 1;
     float rotation = 0;
+    float angularVelocity = 0;  // degrees per second
     Color color;
 };
 
@@ -84,19 +85,32 @@ class ParticleSystem : public Component {
     FloatRange startLifetime{1.0f};
     FloatRange startSpeed{2.0f};
     FloatRange startSize{0.2f};
-    FloatRange startRotation{0.0f};  // degrees
-    float gravity = 0;               // units per second squared, pulling towards -y
+    FloatRange startRotation{0.0f};         // degrees
+    FloatRange startAngularVelocity{0.0f};  // degrees per second (tumbling debris, confetti)
+    float gravity = 0;                      // units per second squared, pulling towards -y
+    // Air resistance: a particle loses this share of its speed per second
+    // (sparks that fly out fast and stop, confetti that floats).
+    float drag = 0;
     int maxParticles = 200;
     SimulationSpace simulationSpace = SimulationSpace::Local;
     bool useUnscaledTime = false;
 
     float rateOverTime = 10;  // particles per second
+    // A world-space system also emits this many particles per world unit its
+    // emitter moves, spread evenly along the way it went: a trail that is as
+    // dense at top speed as at the start and adds nothing while the emitter
+    // stands still. A move longer than kJumpDistance within one step is a
+    // jump (an object put back at its start), not a journey, and emits nothing.
+    float rateOverDistance = 0;
+    static constexpr float kJumpDistance = 3.0f;
     std::vector<ParticleBurst> bursts;
 
-    // Emission shape: particles start within shapeRadius of the emitter and move
-    // along directionAngle (degrees, 90 = up, turned with the object) spread
-    // evenly over +-spreadAngle/2.
+    // Emission shape: particles start within shapeRadius of the emitter, or,
+    // when shapeBox is not zero, anywhere in a box of that size centred on it
+    // (a height of 0 makes it a line), and move along directionAngle (degrees, 90 = up, turned with
+    // the object) spread evenly over +-spreadAngle/2.
     float shapeRadius = 0;
+    Vec2 shapeBox{0, 0};
     float directionAngle = 90;
     float spreadAngle = 30;
 
@@ -141,6 +155,7 @@ class ParticleSystem : public Component {
     void EnsureCapacity();
     void EmitSome(int count, const Emitter& at);
     void FireBursts(float from, float to, const Emitter& at);
+    void EmitAlongPath(const Emitter& at);
     float NextFloat();  // [0, 1)
     float Draw(FloatRange r) { return r.min + (r.max - r.min) * NextFloat(); }
     template <typename F>
@@ -152,6 +167,8 @@ class ParticleSystem : public Component {
     bool _emitting = false;
     float _time = 0;
     float _emitCarry = 0;
+    float _distanceCarry = 0;
+    Vec2 _lastOrigin;  // where the emitter was at the end of the last step
     std::uint32_t _rng = 0;
     int _listSlot = -1;
     SpriteLookup _lookup;

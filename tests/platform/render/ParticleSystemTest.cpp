@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
@@ -166,6 +168,66 @@ TEST_F(ParticleTest, RunsOnScaledTimeAndStopsWhenItsObjectIsDeactivated) {
     p->gameObject().SetActive(false);
     EXPECT_EQ(p->particleCount(), 0);
     EXPECT_FALSE(p->isPlaying());
+}
+
+// A trail: particles per unit travelled, laid evenly along the way, none while
+// the emitter stands still and none across a jump back to the start.
+TEST_F(ParticleTest, EmitsAlongTheWayItsEmitterTravelsAndNotWhileStillOrAcrossAJump) {
+    ParticleSystem* p = Make("Trail");
+    p->simulationSpace = ParticleSystem::SimulationSpace::World;
+    p->rateOverDistance = 4;  // one every quarter unit
+    p->startSpeed = 0;
+    p->maxParticles = 64;
+    p->Play();
+    p->Simulate(0.1f);
+    EXPECT_EQ(p->particleCount(), 0);  // still
+
+    p->transform().SetPosition({0, 1, 0});  // a whole unit in one step
+    p->Simulate(0.1f);
+    ASSERT_EQ(p->particleCount(), 4);
+    std::vector<float> ys;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p->particles()[i].position.x, 0);
+        ys.push_back(p->particles()[i].position.y);
+    }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_NEAR(ys[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(ys[3], 1.0f, 1e-5f);
+
+    p->transform().SetPosition({0, 1.1f, 0});  // short steps carry over
+    p->Simulate(0.1f);
+    p->transform().SetPosition({0, 1.3f, 0});
+    p->Simulate(0.1f);
+    EXPECT_EQ(p->particleCount(), 5);
+
+    p->transform().SetPosition({0, -20, 0});  // put back at the start
+    p->Simulate(0.1f);
+    EXPECT_EQ(p->particleCount(), 5);
+}
+
+TEST_F(ParticleTest, BoxShapeSpreadsParticlesOverItsWidthAndSpinAndDragAct) {
+    ParticleSystem* p = Make();
+    p->shapeBox = {8, 0};
+    p->startSpeed = 10;
+    p->spreadAngle = 0;
+    p->drag = 1;
+    p->startAngularVelocity = 90;
+    p->maxParticles = 200;
+    p->Emit(200);
+    float lo = 0, hi = 0;
+    for (int i = 0; i < p->particleCount(); ++i) {
+        const Particle& q = p->particles()[i];
+        EXPECT_LE(std::abs(q.position.x), 4.0f);
+        EXPECT_EQ(q.position.y, 0);
+        lo = std::min(lo, q.position.x);
+        hi = std::max(hi, q.position.x);
+    }
+    EXPECT_LT(lo, -3.5f);
+    EXPECT_GT(hi, 3.5f);
+    p->Simulate(0.5f);
+    const Particle& q = p->particles()[0];
+    EXPECT_NEAR(q.velocity.y, 5, 1e-4f);  // half its speed lost in half a second
+    EXPECT_NEAR(q.rotation, 45, 1e-4f);
 }
 
 }  // namespace
