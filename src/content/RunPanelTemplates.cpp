@@ -61,15 +61,32 @@ GameObject* BuildGamePanel(Scene& scene) {
     // The pop grows the number away from the icon.
     hud->scoreTextRect->pivot = {0.0f, 0.5f};
     hud->scoreTextRect->SetAnchoredPosition({t.coinIconSize.x + 16, t.coinIconSize.y / 2});
-    hud->timeText = outlined(ui.AddLabel("TimeText", f, {740, 40}, {300, 80}, "0:00", 56, kMuted,
+    hud->timeText = outlined(ui.AddLabel("TimeText", f, {620, 40}, {300, 80}, "0:00", 56, kMuted,
                                          TextAnchor::MiddleRight),
                              8);
-    outlined(ui.AddLabel("SpeedCaption", f, {640, 130}, {290, 70}, "SPEED", 36, kMuted,
+    outlined(ui.AddLabel("SpeedCaption", f, {520, 130}, {290, 70}, "SPEED", 36, kMuted,
                          TextAnchor::MiddleRight),
              6);
-    hud->speedText = outlined(ui.AddLabel("SpeedText", f, {940, 130}, {100, 70}, "",
+    hud->speedText = outlined(ui.AddLabel("SpeedText", f, {820, 130}, {100, 70}, "",
                                           t.speedLabelFontSize, kText, TextAnchor::MiddleRight),
                               6);
+
+    // The back key's pause, for a thumb: top right, clear of the lane's
+    // middle where the score and the course are.
+    Button* pause = ui.AddButton("Pause", f, {940, 40}, {100, 100}, kHudButton);
+    ui.AddImage("Icon", &pause->gameObject(), {25, 25}, {50, 50}, "IconPause")->raycastTarget =
+        false;
+    pause->onClick.AddListener([hud] { hud->ButtonPause(); });
+
+    // A newcomer's first run: what the one control does. Taps go through it
+    // to the tap area.
+    Image* hint = ui.AddImage("TapHint", f, {190, 1240}, {700, 170}, "UIPanel", kHint);
+    hint->type = ImageType::Sliced;
+    hint->raycastTarget = false;
+    ui.AddLabel("Caption", &hint->gameObject(), {0, 0}, {700, 170}, "Tap to switch sides", 64)
+        ->raycastTarget = false;
+    hint->gameObject().SetActive(false);
+    hud->tapHint = &hint->gameObject();
     return root;
 }
 

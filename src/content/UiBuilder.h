@@ -34,6 +34,8 @@ inline constexpr Color kLink{0.45f, 0.75f, 1, 1};  // a link on the dark boxes
 inline constexpr Color kClear{1, 1, 1, 0};         // takes taps, draws nothing
 // Around the HUD's texts, which sit over the course in any theme's colours.
 inline constexpr Color kOutline{0.03f, 0.04f, 0.08f, 0.9f};
+inline constexpr Color kHudButton{0.06f, 0.07f, 0.12f, 0.45f};  // over the course, any theme
+inline constexpr Color kHint{0.02f, 0.03f, 0.08f, 0.72f};
 }  // namespace UiColors
 
 // Builds panel layouts. Every element is placed by its top-left corner and

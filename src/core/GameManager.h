@@ -91,6 +91,9 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     static inline const std::string CoinsKey{"coins_data"};
     static inline const std::string InitKey{"_init_game_manager"};
     static inline const std::string LevelKey{"_level"};
+    // 1 once the player has tapped in a run: the "tap to switch sides" hint
+    // is shown on every run until then.
+    static inline const std::string TapHintKey{"_tap_hint_seen"};
 
     // Pool sizes: the obstacle pool exceeds the longest level (45), so a level
     // never reuses its own obstacles; the coin pool is smaller than the most
@@ -196,6 +199,11 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // The run is under way: the vehicle started and neither crashed nor
     // finished, and no reset has begun.
     bool IsRunLive() const { return _isRunLive; }
+
+    // Whether the player has tapped in a run yet (a newcomer has not); the
+    // first tap is remembered in the saved progress.
+    bool IsTapHintSeen() const;
+    void MarkTapHintSeen();
 
     // The run's timings, in scaled game time (a pause holds them).
     static constexpr float FlashSeconds = 0.08f;

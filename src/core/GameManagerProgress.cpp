@@ -44,6 +44,16 @@ bool GameManager::UseCoins(int amount) {
     return true;
 }
 
+bool GameManager::IsTapHintSeen() const {
+    return PlayerPrefs::GetInt(TapHintKey) == 1;
+}
+
+void GameManager::MarkTapHintSeen() {
+    if (!IsTapHintSeen()) {
+        PlayerPrefs::SetInt(TapHintKey, 1);
+    }
+}
+
 void GameManager::SetUnlocked(int unlocked) {
     std::string stored = PlayerPrefs::GetString(UnlockedDataKey);
     AppendUnlocked(stored, unlocked);

@@ -140,7 +140,7 @@ TEST_F(PanelTemplates, EveryPanelShowsItsNamedControls) {
     };
     const std::vector<Case> cases = {
         {EnumUI::MainMenu, {"Play", "Settings", "Inventory", "Feedback", "Share", "Website"}, {}},
-        {EnumUI::GamePanel, {"Jump"}, {}},
+        {EnumUI::GamePanel, {"Jump", "Pause"}, {}},
         {EnumUI::GameOverPanel, {"Restart", "Home", "Share", "Website"}, {}},
         {EnumUI::Settings, {"SfxToggle", "MusicToggle", "Close"}, {}},
         {EnumUI::Inventory,

@@ -115,6 +115,9 @@ void GamePanelController::OnEnableUIPanel() {
         _time = 0;
         _minutes = 0;
     }
+    if (tapHint) {
+        tapHint->SetActive(gm && !gm->IsTapHintSeen());
+    }
     // Scaled: a pause right at the start holds it. Only the first showing
     // waits; afterwards the flag is already set.
     Tween::DelayedCall(&gameObject(), ClockStartDelay, [this] { _isCountRunning = true; });
@@ -156,7 +159,14 @@ void GamePanelController::Jump() {
     if (!IsOnTop()) {
         return;
     }
-    if (GameManager* gm = GameManager::Instance.Get()) {
+    GameManager* gm = GameManager::Instance.Get();
+    if (tapHint && tapHint->activeSelf()) {
+        tapHint->SetActive(false);
+        if (gm) {
+            gm->MarkTapHintSeen();
+        }
+    }
+    if (gm) {
         gm->Jump();
     }
 }

@@ -5,6 +5,7 @@
 
 namespace bv {
 
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -24,6 +25,9 @@ class GamePanelController : public UIPanelBehaviour {
     // Handed to the vehicle, which writes its speed there during a run; shown
     // with the HUD only, so never over another screen.
     Text* speedText = nullptr;
+    // "Tap to switch sides": shown with every run until the player's first
+    // tap in one, which hides it for good.
+    GameObject* tapHint = nullptr;
 
     // The label grows for 0.1 s, shows `score` at its peak and shrinks back
     // for 0.1 s (scaled time: a pause holds the pop). Overlapping calls each
@@ -31,6 +35,9 @@ class GamePanelController : public UIPanelBehaviour {
     void SetScore(int score);
     // The tap area.
     void Jump();
+    // The pause button, for touch screens without a back key: the back key's
+    // pause.
+    void ButtonPause() { OnBackButtonPressed(); }
     // Pauses the run: time scale 0, audio paused, the pause panel on top.
     void OnBackButtonPressed() override;
 
