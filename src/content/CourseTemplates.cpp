@@ -60,6 +60,10 @@ Template ObstacleTemplate() {
         o->layer = t.obstacleLayer;
         o->transform().SetLocalScale({t.obstacleWidth, 1.0f, 1.0f});
         SpriteRenderer* sr = AddSprite(o, sprites::Obstacle, t.obstacleSortingOrder);
+        // Its rounded ends stay round however tall it stands: the border (a
+        // quarter of the sprite) is kept at the size it has across the width.
+        sr->drawMode = SpriteRenderer::DrawMode::Sliced;
+        sr->sliceBorder = t.obstacleWidth * 0.25f;
         o->AddComponent<Obstacle>()->spriteRnd = sr->RefTo(sr);
         // The whole drawn box is solid to the vehicle's touch: a crash.
         Collider2D* body = AddTrigger(o, {1.0f, 1.0f});

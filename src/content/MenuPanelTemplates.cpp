@@ -122,6 +122,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         InventoryItem& item = shop->inventoryItems[static_cast<std::size_t>(i)];
         item.backgroundImage = o->GetComponent<Image>();
         item.backgroundImage->sprite = {"UIPanel"};
+        item.backgroundImage->borderScale = 2.5f;  // sliced, as every button face
         item.foregroundImage = ui.AddImage("Vehicle", o, {60, 24}, {180, 180}, "IconLock", kAccent);
         item.priceText = ui.AddLabel("Price", o, {0, 214}, {300, 70}, "0", 52, kFieldText);
         for (int h = 0; h < kHeartsPerSlot; ++h) {

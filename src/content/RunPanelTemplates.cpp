@@ -82,6 +82,7 @@ GameObject* BuildGamePanel(Scene& scene) {
     // to the tap area.
     Image* hint = ui.AddImage("TapHint", f, {190, 1240}, {700, 170}, "UIPanel", kHint);
     hint->type = ImageType::Sliced;
+    hint->borderScale = 3;
     hint->raycastTarget = false;
     ui.AddLabel("Caption", &hint->gameObject(), {0, 0}, {700, 170}, "Tap to switch sides", 64)
         ->raycastTarget = false;

@@ -28,6 +28,17 @@ void FitInBox(Text* label) {
     label->minFontSize = label->fontSize * kSmallestFontFraction;
 }
 
+// Rounded boxes keep their corners at any size; the baked sprites are small,
+// so their corners are drawn larger than baked (reference pixels of radius:
+// about 48 for a button, 48 for a box).
+void Slice(Image* image, float borderScale) {
+    image->type = ImageType::Sliced;
+    image->borderScale = borderScale;
+}
+constexpr float kButtonBorder = 2.5f;
+constexpr float kBoxBorder = 3.0f;
+constexpr float kFieldBorder = 2.0f;
+
 }  // namespace
 
 GameObject* UiBuilder::Panel(const std::string& name, Color background) {
@@ -96,6 +107,7 @@ Button* UiBuilder::AddButton(const std::string& name, GameObject* parent, Vec2 t
     Image* face = o->AddComponent<Image>();
     face->sprite = {"UIButton"};
     face->color = color;
+    Slice(face, kButtonBorder);
     return o->AddComponent<Button>();
 }
 
@@ -128,8 +140,9 @@ Text* UiBuilder::IconAndCaption(Button* button, const char* icon, const std::str
 }
 
 GameObject* UiBuilder::Dialogue(float top, float height, const std::string& title) {
-    GameObject* box = &AddImage("Box", _frame, {140, top}, {800, height}, "UIPanel", UiColors::kBox)
-                           ->gameObject();
+    Image* face = AddImage("Box", _frame, {140, top}, {800, height}, "UIPanel", UiColors::kBox);
+    Slice(face, kBoxBorder);
+    GameObject* box = &face->gameObject();
     if (!title.empty()) {
         AddLabel("Title", box, {40, 40}, {720, 150}, title, 88);
     }
@@ -158,6 +171,7 @@ Toggle* UiBuilder::AddToggle(const std::string& name, GameObject* parent, Vec2 t
     Image* box = o->AddComponent<Image>();
     box->sprite = {"UIFrame"};
     box->color = UiColors::kAccent;
+    Slice(box, kFieldBorder);
     Image* check = AddImage("Checkmark", o, size * 0.15f, size * 0.7f, "IconCheck");
     Toggle* toggle = o->AddComponent<Toggle>();
     toggle->graphic = check;
@@ -171,6 +185,7 @@ InputField* UiBuilder::AddInputField(const std::string& name, GameObject* parent
     Image* face = o->AddComponent<Image>();
     face->sprite = {"UIPanel"};
     face->color = UiColors::kField;
+    Slice(face, kFieldBorder);
     const Vec2 inset{24, multiLine ? 20.0f : 0.0f};
     const Vec2 inner = size - inset * 2;
     const TextAnchor anchor = multiLine ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft;

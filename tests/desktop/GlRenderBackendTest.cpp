@@ -89,6 +89,31 @@ TEST_P(GlRender, DrawsSpritesWhereTheCameraPutsThemInTheirColours) {
     EXPECT_EQ(gl.backend->lastFrame().drawCalls, 1);
 }
 
+// A tall rounded box: stretched whole, its corners become long ovals that
+// leave the edge just below the top empty; sliced, the corner keeps its
+// radius and the edge is solid there, in nine quads.
+TEST_P(GlRender, ASlicedSpriteKeepsItsCornersAtAnySize) {
+    BV_REQUIRE_GL(gl);
+    const struct {
+        float sliceBorder;
+        int quads;
+        Rgb nearTheTop;
+    } cases[] = {{0, 1, kBlue}, {0.375f, 9, kRed}};
+    for (const auto& c : cases) {
+        DrawList list = World();
+        SpriteDraw box = Plain({0, 0}, {1.5f, 10}, {1, 0, 0, 1});
+        box.sprite = SpriteLibrary::Builtin().Find("Obstacle");
+        box.sliceBorder = c.sliceBorder;
+        list.sprites.push_back(box);
+        gl.backend->Render(list);
+        gl.Read();
+        // 0.05 in from the left edge, 0.3 below the top (5 units up).
+        EXPECT_TRUE(gl.At(228, 198).Near(c.nearTheTop, 40)) << c.sliceBorder;
+        EXPECT_TRUE(gl.At(270, 480).Near({219, 0, 0}, 24)) << c.sliceBorder;  // the middle
+        EXPECT_EQ(gl.backend->lastFrame().quads, c.quads);
+    }
+}
+
 TEST_P(GlRender, ParticlesAndLaterSpritesDrawOnTopWithAlpha) {
     BV_REQUIRE_GL(gl);
     DrawList list = World();

@@ -31,6 +31,9 @@ struct SpriteDraw {
     Vec2 size;                   // world units, before rotation
     float rotation = 0;          // degrees about z, counter-clockwise in world space
     Color color;
+    // World units of the sprite's border kept unstretched (drawn sliced); 0
+    // stretches the whole sprite.
+    float sliceBorder = 0;
     int firstParticle = 0;  // into DrawList::particles, when particleCount > 0
     int particleCount = 0;
     bool isParticles = false;
@@ -69,6 +72,7 @@ struct UiDraw {
     const Picture* picture = nullptr;
     Rect uv;  // part of the region drawn (cropped by a fill)
     ImageType imageType = ImageType::Simple;
+    float borderScale = 1;  // Sliced: the sprite's border drawn this many times its size
     float fillAmount = 1;
     // Texts; the view points into the Text component and is valid only while
     // the frame is being submitted.

@@ -97,6 +97,9 @@ void RenderSystem::EmitWorld(const Camera* camera) {
         d.rotation = t.WorldRotationZ();
         d.color = r->color;
         d.glows = r->glows;
+        if (r->drawMode == SpriteRenderer::DrawMode::Sliced) {
+            d.sliceBorder = r->sliceBorder;
+        }
         if (d.WorldBounds().Overlaps(view)) {
             _list.sprites.push_back(d);
         }

@@ -14,13 +14,21 @@ namespace bv {
 // per unit of scale, centred on the object. Drawn while the component is
 // enabled and its object active; hiding a sprite is SetEnabled(false).
 // Higher sortingOrder draws later (on top); equal orders draw in creation order.
+//
+// With drawMode Sliced a sprite that has a border (a rounded box) keeps it at
+// sliceBorder world units whatever the object's size, its edges and middle
+// stretched: a tall obstacle keeps round corners instead of long ovals.
 class SpriteRenderer : public Component {
   public:
+    enum class DrawMode : unsigned char { Simple, Sliced };
+
     Sprite sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;
     // Whether the camera's glow takes this sprite in (see SpriteDraw::glows).
     bool glows = true;
+    DrawMode drawMode = DrawMode::Simple;
+    float sliceBorder = 0.25f;
 
     // World-space centre, size and rotation of the drawn quad.
     Vec2 WorldCenter() const;

@@ -19,6 +19,7 @@ void Image::AddDraws(DrawList& list, const UIGeometry& where, float alpha,
     d.uv = d.sprite >= 0 ? sprites.region(d.sprite).uv : Rect{0, 0, 1, 1};
     // A picture has no border to keep.
     d.imageType = d.picture && type == ImageType::Sliced ? ImageType::Simple : type;
+    d.borderScale = borderScale;
     Rect area = where.local;
     if (type == ImageType::Filled) {
         const float f = Clamp01(fillAmount);

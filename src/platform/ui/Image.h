@@ -8,8 +8,10 @@
 namespace bv {
 
 // A sprite (or, with no sprite, a plain colour) stretched over its rectangle
-// and tinted by `color`. With type Filled only the first fillAmount (0..1,
-// clamped) of the rectangle is drawn, filling horizontally from fillOrigin:
+// and tinted by `color`. With type Sliced a sprite with a border keeps it
+// unstretched (at borderScale times its pixel size, in the UI's reference
+// pixels): a rounded box keeps round corners at any size. With type Filled only the first
+// fillAmount (0..1, clamped) of the rectangle is drawn, filling horizontally from fillOrigin:
 // loading and countdown bars. A picture, when set, is drawn instead of the
 // sprite (a saved screenshot shown in the share sheet).
 class Image final : public Graphic {
@@ -18,6 +20,7 @@ class Image final : public Graphic {
 
     Sprite sprite;
     ImageType type = ImageType::Simple;
+    float borderScale = 1;
     float fillAmount = 1;
     FillOrigin fillOrigin = FillOrigin::Left;
     PicturePtr picture;

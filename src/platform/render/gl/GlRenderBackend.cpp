@@ -9,6 +9,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Material.h"
+#include "platform/render/NineSlice.h"
 #include "platform/render/Picture.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/gl/GlShaderSources.h"
@@ -346,7 +347,12 @@ void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
         const Rect uv = SpriteUv(d.sprite);
         if (!d.isParticles) {
             quad(d.center, d.size, d.rotation, corners);
-            _batch->Quad(corners, uv, d.color);
+            if (d.sliceBorder > 0 && HasBorder(d.sprite)) {
+                const float border = d.sliceBorder * ppu;
+                AddSlicedQuad(corners, d.sprite, {border, border}, d.color);
+            } else {
+                _batch->Quad(corners, uv, d.color);
+            }
             continue;
         }
         const int end = std::min<int>(d.firstParticle + d.particleCount,
@@ -370,9 +376,7 @@ void GlRenderBackend::DrawUi(const DrawList& frame) {
             AddText(d);
         } else if (d.picture) {
             DrawPicture(d);
-        } else if (d.imageType == ImageType::Sliced && _atlas && d.sprite >= 0 &&
-                   static_cast<std::size_t>(d.sprite) < _atlas->regions.size() &&
-                   _atlas->regions[static_cast<std::size_t>(d.sprite)].border > 0) {
+        } else if (d.imageType == ImageType::Sliced && HasBorder(d.sprite)) {
             AddSliced(d);
         } else {
             _batch->Quad(d.corners, d.sprite >= 0 ? SpriteUv(d.uv) : _whiteUv, d.color);
@@ -414,34 +418,27 @@ void GlRenderBackend::DrawPicture(const UiDraw& d) {
 // Nine quads: the corners keep the sprite's border at its pixel size (scaled
 // with the UI), the edges stretch one way, the middle both.
 void GlRenderBackend::AddSliced(const UiDraw& d) {
-    const SpriteRegion& r = _atlas->regions[static_cast<std::size_t>(d.sprite)];
-    const Vec2 origin = d.corners[0];
-    const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
-    const float w = ex.Length(), h = ey.Length();
-    const Vec2 ux = Normalised(ex, {1, 0}), uy = Normalised(ey, {0, 1});
-    const float border = static_cast<float>(r.border) * UiScale(_screen);
-    const float bx = std::min(border, w / 2), by = std::min(border, h / 2);
-    const float xs[4] = {0, bx, w - bx, w};
-    const float ys[4] = {0, by, h - by, h};
-    // The region's uv with its border, in the atlas' 0..1.
-    const Rect uv = SpriteUv(r.uv);
-    const float ubx = (bx / std::max(border, 1e-6f)) * r.border * _atlasScaleX / _atlas->width;
-    const float uby = (by / std::max(border, 1e-6f)) * r.border * _atlasScaleY / _atlas->height;
-    const float us[4] = {uv.xMin, uv.xMin + ubx, uv.xMax - ubx, uv.xMax};
-    const float vs[4] = {uv.yMin, uv.yMin + uby, uv.yMax - uby, uv.yMax};
-    Vec2 c[4];
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) {
-                continue;
-            }
-            c[0] = origin + ux * xs[i] + uy * ys[j];
-            c[1] = origin + ux * xs[i + 1] + uy * ys[j];
-            c[2] = origin + ux * xs[i + 1] + uy * ys[j + 1];
-            c[3] = origin + ux * xs[i] + uy * ys[j + 1];
-            _batch->Quad(c, {us[i], vs[j], us[i + 1], vs[j + 1]}, d.color);
-        }
+    const float border =
+        static_cast<float>(_atlas->regions[static_cast<std::size_t>(d.sprite)].border) *
+        UiScale(_screen) * d.borderScale;
+    AddSlicedQuad(d.corners, d.sprite, {border, border}, d.color);
+}
+
+void GlRenderBackend::AddSlicedQuad(const Vec2 (&corners)[4], int sprite, Vec2 border,
+                                    Color color) {
+    const SpriteRegion& r = _atlas->regions[static_cast<std::size_t>(sprite)];
+    const Vec2 uvBorder{static_cast<float>(r.border) * _atlasScaleX / _atlas->width,
+                        static_cast<float>(r.border) * _atlasScaleY / _atlas->height};
+    SlicedQuad pieces[9];
+    const int n = NineSlice(corners, border, SpriteUv(r.uv), uvBorder, pieces);
+    for (int i = 0; i < n; ++i) {
+        _batch->Quad(pieces[i].corners, pieces[i].uv, color);
     }
+}
+
+bool GlRenderBackend::HasBorder(int sprite) const {
+    return _atlas && sprite >= 0 && static_cast<std::size_t>(sprite) < _atlas->regions.size() &&
+           _atlas->regions[static_cast<std::size_t>(sprite)].border > 0;
 }
 
 // Lines split at '\n', each aligned in the rectangle, which may be turned or

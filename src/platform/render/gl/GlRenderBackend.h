@@ -100,6 +100,9 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void AddText(const UiDraw& d);
     void AddGlyphs(const UiDraw& d, Vec2 shift, Color color);
     void AddSliced(const UiDraw& d);
+    // `corners` on screen; `border` in screen pixels.
+    void AddSlicedQuad(const Vec2 (&corners)[4], int sprite, Vec2 border, Color color);
+    bool HasBorder(int sprite) const;
     // A run-time picture: its own texture, uploaded when the picture changes.
     void DrawPicture(const UiDraw& d);
     Rect SpriteUv(int region) const;
