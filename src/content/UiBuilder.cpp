@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "ui/UIPanelBehaviour.h"
 
 namespace bv {
 namespace {
@@ -143,6 +144,10 @@ GameObject* UiBuilder::Dialogue(float top, float height, const std::string& titl
     Image* face = AddImage("Box", _frame, {140, top}, {800, height}, "UIPanel", UiColors::kBox);
     Slice(face, kBoxBorder);
     GameObject* box = &face->gameObject();
+    // The box pops in and out; the dim behind it only fades.
+    if (auto* panel = _frame->transform().parent()->gameObject().GetComponent<UIPanelBehaviour>()) {
+        panel->popTarget = box;
+    }
     if (!title.empty()) {
         AddLabel("Title", box, {40, 40}, {720, 150}, title, 88);
     }

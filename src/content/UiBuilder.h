@@ -84,7 +84,8 @@ class UiBuilder {
     Button* AddIconButton(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size,
                           const char* icon, const std::string& caption);
     // A dialogue's box, 800 wide and centred in the frame, with a title
-    // across its top.
+    // across its top. It is what the panel's pop animations scale (when the
+    // panel's controller is already on its root).
     GameObject* Dialogue(float top, float height, const std::string& title);
     // A switch drawn as a frame with a check mark that shows while it is on.
     Toggle* AddToggle(const std::string& name, GameObject* parent, Vec2 topLeft, Vec2 size);

@@ -27,6 +27,10 @@ void Stop(int& tweenId) {
     }
 }
 
+GameObject& PopTarget(GameObject& panel, const UIPanelBehaviour* b) {
+    return b && b->popTarget ? *b->popTarget : panel;
+}
+
 TweenBuilder& Unscaled(TweenBuilder&& tween) {
     return tween.SetEase(Ease::Linear).SetIgnoreTimeScale(true);
 }
@@ -335,11 +339,13 @@ void UIManager::AnimateStart(GameObject& panel, EnumAnimation animation) {
     Stop(fade);
     CanvasGroup* group = b ? b->canvasGrp : panel.GetComponent<CanvasGroup>();
     Transform& t = panel.transform();
+    GameObject& popped = PopTarget(panel, b);
     // Every enter starts from the rest pose: a leave that was cut short, or
     // one that ended shrunk or slid away, never leaves a shown panel
     // invisible or off screen.
     t.SetLocalScale(kRestScale);
     t.SetLocalPosition(kRestPosition);
+    popped.transform().SetLocalScale(kRestScale);
     switch (animation) {
         case EnumAnimation::PopIn:
         case EnumAnimation::PopOut:
@@ -347,8 +353,9 @@ void UIManager::AnimateStart(GameObject& panel, EnumAnimation animation) {
                 group->alpha = 0;
                 fade = Fade(panel, group, 0, 1);
             }
-            t.SetLocalScale(animation == EnumAnimation::PopIn ? kPoppedInScale : kPoppedOutScale);
-            move = Unscaled(Tween::Scale(&panel, kRestScale, kAnimationSeconds));
+            popped.transform().SetLocalScale(animation == EnumAnimation::PopIn ? kPoppedInScale
+                                                                               : kPoppedOutScale);
+            move = Unscaled(Tween::Scale(&popped, kRestScale, kAnimationSeconds));
             break;
         case EnumAnimation::SlideIn:
             t.SetLocalPosition({kSlideDistance, 0, 0});
@@ -391,7 +398,7 @@ void UIManager::AnimateEnd(GameObject& panel, EnumAnimation animation) {
         case EnumAnimation::PopOut:
             Stop(move);
             Stop(fade);
-            move = Unscaled(Tween::Scale(&panel,
+            move = Unscaled(Tween::Scale(&PopTarget(panel, b),
                                          animation == EnumAnimation::PopIn ? kPoppedInScale
                                                                            : kPoppedOutScale,
                                          kAnimationSeconds))

@@ -21,6 +21,10 @@ class UIPanelBehaviour : public Modules::EventSystem::Scripts::Components::Event
     EnumAnimation endAnimation = EnumAnimation::Default;
     GameObject* panel = nullptr;
     CanvasGroup* canvasGrp = nullptr;
+    // What the pop animations scale, set by the panel's template: a
+    // dialogue's box, so that it pops while the full-screen dim behind it
+    // only fades. Null: the whole panel.
+    GameObject* popTarget = nullptr;
 
     bool IsRendering() const { return EnumUiState == EnumUIState::Rendering; }
     // Rendering and the top of the manager's list: the panel the player

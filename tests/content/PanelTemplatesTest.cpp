@@ -8,6 +8,7 @@
 
 #include "audio/SettingsPanelController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -280,6 +281,38 @@ TEST_F(PanelTemplates, TheBackKeyClosesAnAlertLikeItsButton) {
     EXPECT_EQ(UIManager::Panels(),
               (std::vector<Entry>{{EnumUI::AlertPanel, H}, {EnumUI::MainMenu, R}}));
     EXPECT_FALSE(game.Panel(EnumUI::AlertPanel)->gameObject().activeSelf());
+}
+
+// A dialogue's dim covers the screen from the first frame and fades; only
+// its box grows and shrinks.
+TEST_F(PanelTemplates, ADialoguesBoxPopsWhileItsDimOnlyFades) {
+    UIManager::InitUiManager();
+    const EnumUI dialogues[] = {EnumUI::PausePanel, EnumUI::ContinuePanel,
+                                EnumUI::AlertPanel, EnumUI::GameOverPanel,
+                                EnumUI::Settings,   EnumUI::LevelCompletePanel};
+    for (EnumUI id : dialogues) {
+        SCOPED_TRACE(ToString(id));
+        UIManager::RenderPanel(id);
+        game.Run(UIManager::kAnimationSeconds * 0.4);
+        auto* panel = game.Controller<UIPanelBehaviour>(id);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->popTarget, nullptr);
+        const Transform& root = panel->gameObject().transform();
+        const Vec3 box = panel->popTarget->transform().localScale();
+        EXPECT_EQ(root.localScale(), (Vec3{1, 1, 1}));
+        EXPECT_NE(box.x, 1.0f);  // on its way, from 0 or from 2.5
+        EXPECT_GT(panel->canvasGrp->alpha, 0.0f);
+        EXPECT_LT(panel->canvasGrp->alpha, 1.0f);
+        game.Run(UIManager::kAnimationSeconds);
+        EXPECT_EQ(panel->popTarget->transform().localScale(), (Vec3{1, 1, 1}));
+
+        UIManager::FlushPanel(true);
+        game.Run(UIManager::kAnimationSeconds * 0.5);
+        EXPECT_EQ(root.localScale(), (Vec3{1, 1, 1}));
+        EXPECT_LT(panel->popTarget->transform().localScale().x, 1.0f);
+        game.Run(UIManager::kAnimationSeconds);
+        EXPECT_FALSE(panel->gameObject().activeSelf());
+    }
 }
 
 }  // namespace

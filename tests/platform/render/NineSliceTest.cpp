@@ -43,7 +43,7 @@ TEST(NineSlice, BordersMeetInTheMiddleOfAQuadTooSmallForThem) {
         // the outer 50 of the border's 60 in the sprite.
         {{100, 300}, 6, 50, 0.1f * 50 / 60},
         {{100, 100}, 4, 50, 0.1f * 50 / 60},  // only the corners
-        {{200, 300}, 9, 60, 0.1f},   // room for all nine
+        {{200, 300}, 9, 60, 0.1f},            // room for all nine
     };
     for (const Case& c : cases) {
         const Vec2 quad[4] = {{0, 0}, {c.size.x, 0}, c.size, {0, c.size.y}};
