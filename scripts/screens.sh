@@ -63,7 +63,8 @@ session menu "${ready[@]}" shot 01-menu \
   click 540 990 sleep 0.2 shot 07-dialogue-leaving sleep 1.2 shot 08-run-hint \
   click 540 1500 sleep 0.8 shot 09-run \
   key Escape sleep 0.12 shot 10-pause-popping sleep 0.6 shot 11-pause key Escape \
-  sleep 2.6 shot 12-crash sleep 1.2 shot 13-after-crash sleep 3 shot 14-later
+  sleep 1.9 shot 12-crash sleep 0.25 shot 13-crash sleep 0.25 shot 14-crash \
+  sleep 1.5 shot 15-after-crash sleep 3 shot 16-later
 
 # A shop with coins to spend, and the purchase of the first vehicle.
 seed_store "$work/shop" 3 5000
@@ -71,10 +72,10 @@ session shop "${ready[@]}" click 415 1480 sleep 0.8 shot 01-shop \
   click 540 620 sleep 0.15 shot 02-bought sleep 0.8 shot 03-chosen
 
 # The automatic player to the finish line: confetti, then the level-complete
-# panel (level 1 takes about 21 s).
+# panel (level 1 takes about 21 s of play, a little more in a window).
 seed_store "$work/finish" 1 0 _tap_hint_seen 1
-E2E_GAME_ARGS=--autoplay session finish "${ready[@]}" click 540 990 sleep 19.5 shot 01-finish \
-  sleep 1 shot 02-confetti sleep 3 shot 03-level-complete
+E2E_GAME_ARGS=--autoplay session finish "${ready[@]}" click 540 990 sleep 22.5 shot 01-finish \
+  sleep 0.5 shot 02-confetti sleep 0.7 shot 03-confetti sleep 3 shot 04-level-complete
 
 # The developer console at 1080 x 1920.
 seed_store "$work/console" 1 0

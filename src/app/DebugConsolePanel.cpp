@@ -6,13 +6,20 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
 
 #include "app/GameWindow.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/ui/EmbeddedFont.h"
 #include "services/DebugController.h"
 
 namespace bv {
 namespace {
+
+// The console's text at the smallest window (540 x 960).
+constexpr float kFontPixels = 15;
 
 DebugController* Console() {
     return DebugController::Instance.Get();
@@ -112,6 +119,7 @@ void DebugConsolePanel::Draw() {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    FollowWindowSize();
     ImGui::NewFrame();
     DrawWindow();
     ImGui::Render();
@@ -119,12 +127,40 @@ void DebugConsolePanel::Draw() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+float DebugConsolePanel::ScaleFor(float width, float height) {
+    return std::clamp(std::min(width / 540.0f, height / 960.0f), 1.0f, 4.0f);
+}
+
+void DebugConsolePanel::FollowWindowSize() {
+    ImGuiIO& io = ImGui::GetIO();
+    const float scale = ScaleFor(io.DisplaySize.x, io.DisplaySize.y);
+    if (std::fabs(scale - _scale) < 0.01f) {
+        return;
+    }
+    _scale = scale;
+    // The game's own font, baked at the size it is shown: sharp at any
+    // scale, where a scaled bitmap font would blur.
+    const std::span<const std::uint8_t> font = EmbeddedFontData();
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    io.Fonts->Clear();
+    io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(font.data()),
+                                   static_cast<int>(font.size()), kFontPixels * scale, &config);
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(scale);
+    ImGui::GetStyle() = style;
+}
+
 void DebugConsolePanel::DrawWindow() {
     DebugController* c = Console();
     const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 size{std::min(io.DisplaySize.x - 20, 520.0f),
-                      std::min(io.DisplaySize.y - 20, 640.0f)};
-    ImGui::SetNextWindowPos({10, 10}, ImGuiCond_Appearing);
+    const float margin = 10 * _scale;
+    const ImVec2 size{std::min(io.DisplaySize.x - 2 * margin, 520.0f * _scale),
+                      std::min(io.DisplaySize.y - 2 * margin, 640.0f * _scale)};
+    ImGui::SetNextWindowPos({margin, margin}, ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     const bool open = ImGui::Begin("Developer console");
     const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();

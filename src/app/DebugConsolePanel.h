@@ -33,14 +33,23 @@ class DebugConsolePanel {
     void Draw();
     bool shown() const;
 
+    // The console grows with the window, so its text reads the same on a
+    // phone-sized window and a full-HD one: 1 at 540 x 960 (and below), 2 at
+    // 1080 x 1920, at most 4.
+    static float ScaleFor(float width, float height);
+    float scale() const { return _scale; }
+
   private:
     explicit DebugConsolePanel(GameWindow& window) : _window(window) {}
     void DrawWindow();
+    // Rebuilds the font and the style for the window's size when it changed.
+    void FollowWindowSize();
 
     bool Covers(float x, float y) const;
 
     GameWindow& _window;
     bool _scrollToEnd = true;
+    float _scale = 0;  // none applied yet
     // Where the console's window was last drawn, in window coordinates: a
     // press there is the console's even before ImGui has seen the pointer.
     float _left = 0, _top = 0, _right = 0, _bottom = 0;

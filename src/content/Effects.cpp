@@ -218,8 +218,8 @@ void DesignConfetti(Scene& scene, ParticleSystem& confetti) {
 void DesignSpeedLines(ParticleSystem& lines) {
     lines.simulationSpace = Space::World;
     lines.transform().SetLocalPosition(kSpeedLinesOffset);
-    lines.sprite = Sprite{"Spark"};
-    lines.startColor = {1, 1, 1, 0.22f};
+    lines.sprite = Sprite{"Streak"};
+    lines.startColor = {1, 1, 1, 0.3f};
     lines.shapeBox = {9.0f, 0.0f};  // the view's width
     lines.rateOverTime = 14;
     lines.directionAngle = 270;
@@ -227,7 +227,7 @@ void DesignSpeedLines(ParticleSystem& lines) {
     lines.startSpeed = {2.0f, 4.0f};
     // Long enough to cross the 16-unit view at the start speed.
     lines.startLifetime = {3.0f, 3.5f};
-    lines.startSize = {0.5f, 0.9f};
+    lines.startSize = {0.7f, 1.3f};
     lines.endAlphaMultiplier = 0.3f;
     lines.maxParticles = 64;
     lines.sortingOrder = kSpeedLinesOrder;

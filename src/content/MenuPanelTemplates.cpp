@@ -123,8 +123,16 @@ GameObject* BuildInventoryPanel(Scene& scene) {
         item.backgroundImage = o->GetComponent<Image>();
         item.backgroundImage->sprite = {"UIPanel"};
         item.backgroundImage->borderScale = 2.5f;  // sliced, as every button face
-        item.foregroundImage = ui.AddImage("Vehicle", o, {60, 24}, {180, 180}, "IconLock", kAccent);
+        // Locked, the vehicle itself shows, darkened, under a padlock, with
+        // its price beside a coin.
+        const auto entry = shop->playerData.playerDictionary.find(static_cast<EnumPlayer>(i));
+        const char* picture = entry != shop->playerData.playerDictionary.end()
+                                  ? entry->second.sprite.name.c_str()
+                                  : "IconLock";
+        item.foregroundImage = ui.AddImage("Vehicle", o, {60, 24}, {180, 180}, picture, kLocked);
+        item.lockBadge = ui.AddImage("Lock", o, {196, 18}, {80, 80}, "IconLock", kAccent);
         item.priceText = ui.AddLabel("Price", o, {0, 214}, {300, 70}, "0", 52, kFieldText);
+        ui.AddImage("Coin", &item.priceText->gameObject(), {34, 13}, {44, 44}, "IconCoin", kAccent);
         for (int h = 0; h < kHeartsPerSlot; ++h) {
             item.hearts.push_back(
                 ui.AddImage("Heart", o, {52.0f + 70 * h, 292}, {56, 50}, "IconHeart", kAccent));

@@ -36,6 +36,7 @@ inline constexpr Color kClear{1, 1, 1, 0};         // takes taps, draws nothing
 inline constexpr Color kOutline{0.03f, 0.04f, 0.08f, 0.9f};
 inline constexpr Color kHudButton{0.06f, 0.07f, 0.12f, 0.45f};  // over the course, any theme
 inline constexpr Color kHint{0.02f, 0.03f, 0.08f, 0.72f};
+inline constexpr Color kLocked{0.22f, 0.24f, 0.32f, 1};  // a vehicle not bought yet
 }  // namespace UiColors
 
 // Builds panel layouts. Every element is placed by its top-left corner and

@@ -45,6 +45,10 @@ void GameManager::Score() {
             if (ParticleSystem* ps =
                     playerParticlesArray[static_cast<std::size_t>(_nextParticleSystem)].Get()) {
                 ps->Play(true);
+                // Heard as well as seen: the boost's own rising sound.
+                if (AudioManager* audio = AudioManager::Instance.Get()) {
+                    audio->PlaySfx(EnumSfx::Boost);
+                }
             }
         }
     }
@@ -98,6 +102,10 @@ void GameManager::StartPlayerExtraParticlesOnCurrentObstacles() {
         if (k < static_cast<int>(playerParticlesArray.size())) {
             if (ParticleSystem* ps = playerParticlesArray[static_cast<std::size_t>(k)].Get()) {
                 ps->Play(true);
+                // Heard as well as seen: the boost's own rising sound.
+                if (AudioManager* audio = AudioManager::Instance.Get()) {
+                    audio->PlaySfx(EnumSfx::Boost);
+                }
             }
         }
         ++k;

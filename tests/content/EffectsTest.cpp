@@ -126,6 +126,21 @@ TEST_F(Effects, EveryBoostOpensWithABurstAndLeavesAWakeBehindTheVehicle) {
     }
 }
 
+TEST_F(Effects, ABoostIsHeardWhenItStarts) {
+    h.StartVehicleAt(9.4f);
+    std::int64_t mark = h.device.framesRendered();
+    for (int i = 0; i < 11; ++i) {
+        h.gm().Score();
+    }
+    h.Frames(12);
+    EXPECT_FALSE(h.Heard(EnumSfx::Boost, mark));
+    mark = h.device.framesRendered();
+    h.gm().Score();  // 12: the first boost
+    h.Frames(12);
+    EXPECT_TRUE(h.objects.boostParticles[1]->isPlaying());
+    EXPECT_TRUE(h.Heard(EnumSfx::Boost, mark));
+}
+
 TEST_F(Effects, ConfettiIsThrownUpFromAcrossTheFinishLine) {
     GameObject* finish = h.objects.levelEndTrigger;
     finish->transform().SetPosition({0.0f, 40.0f, 0.0f});

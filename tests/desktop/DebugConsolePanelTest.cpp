@@ -12,9 +12,20 @@ namespace bv {
 namespace {
 
 // The real game on the GL renderer with the console over it.
+TEST(DebugConsoleScale, GrowsWithTheWindowFromAPhoneSizedOne) {
+    const struct {
+        float width, height, scale;
+    } cases[] = {{540, 960, 1}, {1080, 1920, 2}, {1080, 1200, 1.25f},
+                 {320, 480, 1}, {4000, 8000, 4}, {2160, 3840, 4}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(DebugConsolePanel::ScaleFor(c.width, c.height), c.scale)
+            << c.width << "x" << c.height;
+    }
+}
+
 class DebugConsoleOnScreen : public ::testing::Test {
   protected:
-    DebugConsoleOnScreen() : gl(540, 960) {
+    explicit DebugConsoleOnScreen(int width = 540, int height = 960) : gl(width, height) {
         if (!gl.ok()) {
             return;
         }
@@ -24,7 +35,7 @@ class DebugConsoleOnScreen : public ::testing::Test {
             skip = "skipped: " + why;
             return;
         }
-        Camera::SetScreenSize({540, 960});
+        Camera::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
         GameHost::Config config;
         config.backend = gl.backend.get();
         host = std::make_unique<GameHost>(config);
@@ -104,6 +115,32 @@ TEST_F(DebugConsoleOnScreen, F1ShowsTheConsoleOverTheGameAndItKeepsTheClicksOnIt
     EXPECT_LT(Changed(game), 2000);  // the game alone again (its own motion aside)
     click.type = SDL_MOUSEBUTTONDOWN;
     EXPECT_FALSE(console->Handle(click));  // hidden: the game gets every click
+}
+
+// At 1080 x 1920 the console is drawn twice as large: a point that lies
+// beyond its 540 x 960 extent is on it.
+class DebugConsoleFullHd : public DebugConsoleOnScreen {
+  protected:
+    DebugConsoleFullHd() : DebugConsoleOnScreen(1080, 1920) {}
+};
+
+TEST_F(DebugConsoleFullHd, TheConsoleIsScaledWithTheWindow) {
+    BV_REQUIRE_GL(gl);
+    if (!console) {
+        GTEST_SKIP() << skip;
+    }
+    EXPECT_TRUE(console->Handle(Key(SDLK_F1)));
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(console->scale(), 2);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 900;   // beyond 10 + 520
+    click.button.y = 1100;  // beyond 10 + 640
+    EXPECT_TRUE(console->Handle(click));
+    click.button.x = 1070;
+    EXPECT_FALSE(console->Handle(click));
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ std::vector<SpriteDefinition> SpriteLibrary::BuiltinDefinitions() {
     d.push_back(Def("Confetti", 16, 16, 0, {Box(50, 50, 100, 60)}));
     d.push_back(Def("Shard", 32, 32, 0, {Polygon({{10, 90}, {50, 5}, {90, 70}})}));
     d.push_back(Def("Smoke", 64, 64, 0, {Circle(50, 50, 48).Soft(48).Alpha(0.6f)}));
+    // A thin line of air with round ends, on a square (particles are square).
+    d.push_back(Def("Streak", 64, 64, 0, {Box(50, 50, 8, 96, 4)}));
 
     d.push_back(Def("Square", 8, 8, 0, {Box(50, 50, 100, 100)}));
     d.push_back(Def("Circle", 64, 64, 0, {Circle(50, 50, 48)}));

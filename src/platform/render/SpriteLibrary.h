@@ -18,7 +18,7 @@ namespace bv {
 //   vehicles  VehicleDefault VehicleCar VehiclePlane VehicleJet VehicleZukoy
 //             VehicleRaptor VehicleRaffale VehicleShuttle VehicleVessel
 //   course    Coin Obstacle Path Background FinishLine Glass
-//   particles Particle Spark Confetti Shard Smoke
+//   particles Particle Spark Confetti Shard Smoke Streak
 //   plain     Square Circle
 //   UI        UIPanel UIButton UIBar UIFrame
 //   icons     IconCoin IconHeart IconSettings IconSound IconSoundOff IconMusic

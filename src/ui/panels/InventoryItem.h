@@ -11,6 +11,7 @@ struct InventoryItem {
     Image* backgroundImage = nullptr;  // coloured to show selection
     Image* foregroundImage = nullptr;  // the lock picture, the vehicle once unlocked
     Text* priceText = nullptr;         // hidden once the vehicle is unlocked
+    Image* lockBadge = nullptr;        // over a locked vehicle's picture; hidden once unlocked
     std::vector<Image*> hearts;        // coloured to show selection
 };
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "ads/AdManager.h"
+#include "audio/AudioManager.h"
 #include "core/GameManager.h"
 #include "events/EventManager.h"
 #include "platform/device/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/HtmlColor.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -80,9 +82,34 @@ void InventoryPanelController::ShowUnlocked(InventoryItem& slot, const PlayerDat
     if (slot.priceText) {
         slot.priceText->gameObject().SetActive(false);
     }
+    if (slot.lockBadge) {
+        slot.lockBadge->gameObject().SetActive(false);
+    }
     if (slot.foregroundImage) {
         slot.foregroundImage->sprite = vehicle.sprite;
     }
+    // Out of the template's locked tint (a darkened picture); the chosen
+    // slot is drawn selected afterwards.
+    SetSelectedLook(slot, false);
+}
+
+void InventoryPanelController::Celebrate(InventoryItem& slot) {
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->PlaySfx(EnumSfx::LevelComplete);
+    }
+    if (!slot.backgroundImage) {
+        return;
+    }
+    // The card jumps out and settles: a moment for the new vehicle. Unscaled,
+    // as every panel animation.
+    GameObject* card = &slot.backgroundImage->gameObject();
+    card->transform().SetLocalScale({1, 1, 1});
+    Tween::Scale(card, {PurchasePopScale, PurchasePopScale, 1}, PurchasePopSeconds)
+        .SetEase(Ease::OutBack)
+        .SetIgnoreTimeScale(true)
+        .SetOnComplete([card] {
+            Tween::Scale(card, {1, 1, 1}, PurchasePopSeconds).SetIgnoreTimeScale(true);
+        });
 }
 
 void InventoryPanelController::OnEnableUIPanel() {
@@ -135,6 +162,7 @@ void InventoryPanelController::SelectPlayer(int i) {
             return;
         }
         ShowUnlocked(*slot, *Vehicle(i));
+        Celebrate(*slot);
     }
     if (previous) {
         SetSelectedLook(*previous, false);

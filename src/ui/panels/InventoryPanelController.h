@@ -25,6 +25,10 @@ class InventoryPanelController : public UIPanelBehaviour {
 
     static constexpr const char* AccentColor = "#FF8800";
     static constexpr int RewardedCoins = 100;
+    // A purchase: the card pops to this scale and back, each way this long,
+    // with the level-complete fanfare.
+    static constexpr float PurchasePopScale = 1.18f;
+    static constexpr float PurchasePopSeconds = 0.15f;
     static inline const std::string NotEnoughCoinsText{
         "You do not have enough coins to purchase this!"};
     static inline const std::string WatchTillEndText{
@@ -54,6 +58,7 @@ class InventoryPanelController : public UIPanelBehaviour {
     void SetSelectedLook(InventoryItem& slot, bool selected);
     // The vehicle's picture instead of the lock, and no price.
     void ShowUnlocked(InventoryItem& slot, const PlayerData& vehicle);
+    void Celebrate(InventoryItem& slot);
     bool IsUnlocked(int i) const;
     void ShowCoins(int amount);
 

@@ -51,12 +51,16 @@ std::string Look(const InventoryItem& slot) {
     return selected ? "selected" : unselected ? "not selected" : "mixed";
 }
 
-bool Locked(const InventoryItem& slot) {
-    return slot.priceText->gameObject().activeSelf() &&
-           slot.foregroundImage->sprite.name == "IconLock";
+// A locked slot shows its own vehicle, darkened, under a padlock, with its price.
+bool Locked(const InventoryItem& slot, int vehicle) {
+    const Color& tint = slot.foregroundImage->color;
+    return slot.priceText->gameObject().activeSelf() && slot.lockBadge->gameObject().activeSelf() &&
+           slot.foregroundImage->sprite.name == SpriteOf(vehicle) && tint.r < 0.4f &&
+           tint.g < 0.4f && tint.b < 0.4f && tint.a == 1;
 }
 bool ShowsVehicle(const InventoryItem& slot, int vehicle) {
     return !slot.priceText->gameObject().activeSelf() &&
+           !slot.lockBadge->gameObject().activeSelf() &&
            slot.foregroundImage->sprite.name == SpriteOf(vehicle);
 }
 
@@ -119,7 +123,7 @@ TEST_F(Shop, OpeningShowsPricesCoinsUnlockedPicturesAndTheChosenVehicle) {
         if (k == 0 || k == 2 || k == 5) {
             EXPECT_TRUE(ShowsVehicle(SlotOf(k), k)) << k;
         } else {
-            EXPECT_TRUE(Locked(SlotOf(k))) << k;
+            EXPECT_TRUE(Locked(SlotOf(k), k)) << k;
         }
     }
     EXPECT_EQ(Look(SlotOf(5)), "selected");
@@ -154,7 +158,7 @@ TEST_F(Shop, BuyingWithEnoughAndTooFewCoins) {
             EXPECT_TRUE(AlertShows(InventoryPanelController::NotEnoughCoinsText));
             EXPECT_EQ(host->store().Snapshot(), before);
             EXPECT_EQ(gm().GetCoins(), Price(kJet) - 1);
-            EXPECT_TRUE(Locked(SlotOf(kJet)));
+            EXPECT_TRUE(Locked(SlotOf(kJet), kJet));
             EXPECT_EQ(Look(SlotOf(0)), "selected");
             EXPECT_EQ(shop->lastSelected(), 0);
             DismissAlert();
@@ -179,6 +183,22 @@ TEST_F(Shop, ChoosingMovesTheSelectionAndStoresTheVehicle) {
     EXPECT_EQ(host->store().GetInt(GameManager::PlayerDataKey), 5);
 }
 
+// A purchase is a moment: the bought card jumps out and settles back.
+TEST_F(Shop, ABoughtCardPopsAndSettles) {
+    Start(5000, ",0", 0);
+    Open();
+    const Transform& card = SlotOf(2).backgroundImage->transform();
+    ASSERT_TRUE(Click("Slot2"));
+    host->RunFor(InventoryPanelController::PurchasePopSeconds * 0.8);
+    EXPECT_GT(card.localScale().x, 1.05f);
+    host->RunFor(InventoryPanelController::PurchasePopSeconds * 2);
+    EXPECT_EQ(card.localScale(), (Vec3{1, 1, 1}));
+    // Choosing a vehicle already bought is no purchase: no pop.
+    ASSERT_TRUE(Click("Slot0"));
+    host->RunFor(InventoryPanelController::PurchasePopSeconds * 0.8);
+    EXPECT_EQ(SlotOf(0).backgroundImage->transform().localScale(), (Vec3{1, 1, 1}));
+}
+
 TEST_F(Shop, ReopenedAfterAPurchaseItShowsTheBoughtVehicleSelected) {
     Start(5000, ",0", 0);
     Open();
@@ -199,7 +219,7 @@ TEST_F(Shop, NumbersOutsideTheCatalogueAreSkipped) {
     host->store().SetInt(GameManager::PlayerDataKey, 42);  // changed behind the game's back
     Open();
     EXPECT_TRUE(ShowsVehicle(SlotOf(7), 7));
-    EXPECT_TRUE(Locked(SlotOf(8)));
+    EXPECT_TRUE(Locked(SlotOf(8), 8));
     EXPECT_EQ(shop->lastSelected(), 0);
 
     const auto before = host->store().Snapshot();
