@@ -60,11 +60,22 @@ session menu "${ready[@]}" shot 01-menu \
   key Escape sleep 0.8 key Escape sleep 0.8 \
   click 665 1480 sleep 0.8 shot 05-feedback key Escape sleep 0.8 \
   click 915 1480 sleep 2.5 shot 06-share click 540 1585 sleep 0.8 \
-  click 540 990 sleep 0.2 shot 07-dialogue-leaving sleep 1.2 shot 08-run-hint \
-  click 540 1500 sleep 0.8 shot 09-run \
-  key Escape sleep 0.12 shot 10-pause-popping sleep 0.6 shot 11-pause key Escape \
-  sleep 1.9 shot 12-crash sleep 0.25 shot 13-crash sleep 0.25 shot 14-crash \
-  sleep 1.5 shot 15-after-crash sleep 3 shot 16-later
+  click 540 990 sleep 0.2 shot 07-menu-leaving sleep 1.2 shot 08-run-hint \
+  click 540 1500 sleep 0.8 shot 09-run
+
+# Pause (its box popping over the dim, then in place) over a run the
+# automatic player keeps alive, opened by the HUD's pause button, and the
+# settings over it.
+seed_store "$work/pause" 1 0 _tap_hint_seen 1
+E2E_ARGS=--autoplay session pause "${ready[@]}" click 540 990 sleep 3 \
+  click 990 90 sleep 0.1 shot 01-pause-popping sleep 0.6 shot 02-pause \
+  click 540 1040 sleep 0.6 shot 03-settings-over-pause
+
+# An untouched vehicle drifts into the first obstacle about 2 s after Play:
+# the crash, the continue offer (or game over) after it.
+seed_store "$work/crash" 1 0 _tap_hint_seen 1
+session crash "${ready[@]}" click 540 990 sleep 1.9 shot 01-crash sleep 0.15 shot 02-crash \
+  sleep 0.15 shot 03-crash sleep 0.3 shot 04-crash sleep 1.5 shot 05-offer
 
 # A shop with coins to spend, and the purchase of the first vehicle.
 seed_store "$work/shop" 3 5000
