@@ -95,14 +95,14 @@ void DesignExhaust(ParticleSystem& exhaust) {
 void DesignBlast(Scene& scene, ParticleSystem& blast) {
     // The pieces of the vehicle: thrown out in every direction, tumbling,
     // slowed by the air and pulled down.
-    OneShot(blast, 16, 1.2f);
+    OneShot(blast, 18, 1.2f);
     blast.sprite = Sprite{"Shard"};
     blast.spreadAngle = 360;
     blast.startSpeed = {3.0f, 8.0f};
     blast.drag = 1.5f;
     blast.gravity = 6;
     blast.startLifetime = {0.7f, 1.1f};
-    blast.startSize = {0.16f, 0.32f};
+    blast.startSize = {0.2f, 0.38f};
     blast.startRotation = {0.0f, 360.0f};
     blast.startAngularVelocity = {-540.0f, 540.0f};
     blast.endAlphaMultiplier = 0;
@@ -126,8 +126,8 @@ void DesignBlast(Scene& scene, ParticleSystem& blast) {
     sparks.spreadAngle = 360;
     sparks.startSpeed = {6.0f, 13.0f};
     sparks.drag = 3.5f;
-    sparks.startLifetime = {0.25f, 0.5f};
-    sparks.startSize = {0.22f, 0.36f};
+    sparks.startLifetime = {0.35f, 0.6f};
+    sparks.startSize = {0.26f, 0.42f};
     sparks.endSizeMultiplier = 0.2f;
     sparks.endAlphaMultiplier = 0;
     sparks.sortingOrder = kSparkOrder;

@@ -13,15 +13,45 @@
 
 namespace bv {
 namespace {
-// Above every panel, so that nothing covers the banner in the picture.
+// Above every panel, so that nothing covers the card in the picture.
 constexpr int kOverlaySortingOrder = 1000;
-constexpr Color kBanner{0.05f, 0.06f, 0.1f, 0.85f};
+// The picture is the middle 1080 x 1080 of the reference canvas: a card of
+// its own covers all of it, so what is shared is composed, never a slice of
+// whatever screen was up (y grows downwards from the card's centre).
+constexpr float kSide = 1080;
+constexpr Color kCard{0.05f, 0.06f, 0.11f, 1};
+constexpr Color kBanner{0.1f, 0.12f, 0.2f, 1};
 constexpr Color kLevelLabel{0.98f, 0.78f, 0.22f, 1};
-// The picture is the middle 1080 x 1080 of the reference canvas; the banner
-// runs along its top edge.
-constexpr Vec2 kBannerSize{1080, 180};
-constexpr float kBannerCentreY = -540 + 90;
-constexpr float kLabelFontSize = 110;
+constexpr Color kHalo{0.16f, 0.62f, 0.98f, 0.45f};
+constexpr Color kChallenge{0.74f, 0.77f, 0.86f, 1};
+
+GameObject* Place(Scene& scene, const char* name, GameObject* parent, float centreY, Vec2 size) {
+    GameObject* o = scene.CreateObject(name, &parent->transform());
+    auto* r = RectTransform::Of(*o);
+    r->sizeDelta = size;
+    r->SetAnchoredPosition({0, centreY});
+    return o;
+}
+
+Image* CardImage(GameObject* o, const char* sprite, Color color) {
+    auto* image = o->AddComponent<Image>();
+    if (sprite) {
+        image->sprite = Sprite{sprite};
+    }
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* CardText(GameObject* o, const char* text, float size, Color color) {
+    auto* label = o->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->raycastTarget = false;
+    return label;
+}
+
 }  // namespace
 
 Template ScreenCaptureTemplate() {
@@ -33,24 +63,29 @@ Template ScreenCaptureTemplate() {
 
         GameObject* overlay = scene.CreateObject("ScreenShot", &root->transform());
         RectTransform::Of(*overlay)->StretchToParent();
+        GameObject* card = Place(scene, "Card", overlay, 0, {kSide, kSide});
+        CardImage(card, nullptr, kCard);
 
-        GameObject* banner = scene.CreateObject("Banner", &overlay->transform());
-        auto* bannerRect = RectTransform::Of(*banner);
-        bannerRect->sizeDelta = kBannerSize;
-        bannerRect->SetAnchoredPosition({0, kBannerCentreY});
-        auto* bannerImage = banner->AddComponent<Image>();
-        bannerImage->color = kBanner;
-        bannerImage->raycastTarget = false;
+        CardText(Place(scene, "Title", card, -420, {kSide, 150}), "BREVANTO", 120, {1, 1, 1, 1});
+        GameObject* banner = Place(scene, "Banner", card, -270, {620, 130});
+        Image* bannerImage = CardImage(banner, "UIPanel", kBanner);
+        bannerImage->type = ImageType::Sliced;
+        bannerImage->borderScale = 3;
+        Text* levelText =
+            CardText(Place(scene, "LevelText", banner, 0, {620, 130}), "LEVEL 1", 96, kLevelLabel);
 
-        GameObject* label = scene.CreateObject("LevelText", &banner->transform());
-        RectTransform::Of(*label)->StretchToParent();
-        auto* levelText = label->AddComponent<Text>();
-        levelText->fontSize = kLabelFontSize;
-        levelText->color = kLevelLabel;
-        levelText->text = "LEVEL 1";
+        CardImage(Place(scene, "Halo", card, 20, {520, 520}), "Particle", kHalo);
+        Image* vehicle = CardImage(Place(scene, "Vehicle", card, 20, {300, 300}), "VehicleDefault",
+                                   {1, 1, 1, 1});
+        Text* score = CardText(Place(scene, "ScoreText", card, 300, {kSide, 130}), "SCORE 0", 104,
+                               {1, 1, 1, 1});
+        CardText(Place(scene, "Challenge", card, 430, {kSide, 100}), "Can you beat me?", 64,
+                 kChallenge);
 
         auto* capture = root->AddComponent<ScreenCapture>();
         capture->levelText = levelText->RefTo(levelText);
+        capture->scoreText = score->RefTo(score);
+        capture->vehicleImage = vehicle->RefTo(vehicle);
         capture->screenShot = overlay->ref();
         overlay->SetActive(false);
         return root;

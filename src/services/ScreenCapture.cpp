@@ -13,9 +13,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Objects.h"
 #include "platform/scene/Singleton.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace bv {
@@ -129,6 +131,21 @@ bool ScreenCapture::ReadSquare(int screenWidth, int screenHeight, std::vector<st
     return true;
 }
 
+void ScreenCapture::FillOverlay(GameManager& gm) {
+    if (Text* label = levelText.Get()) {
+        label->text = "LEVEL " + std::to_string(gm.GetCurrentLevel());
+    }
+    if (Text* score = scoreText.Get()) {
+        const int points = gm.GetScore();
+        score->text = "SCORE " + std::to_string(points);
+        score->gameObject().SetActive(points > 0);
+    }
+    const SpriteRenderer* vehicle = gm.playerSpriteRenderer.Get();
+    if (Image* picture = vehicleImage.Get(); picture && vehicle) {
+        picture->sprite = vehicle->sprite;
+    }
+}
+
 Routine ScreenCapture::Capture(Promise<std::string> promise) {
     UnfinishedCapture unfinished(promise);
     const Vec2 screen = Camera::ScreenSize();
@@ -142,10 +159,8 @@ Routine ScreenCapture::Capture(Promise<std::string> promise) {
         co_return;
     }
 
-    if (Text* label = levelText.Get()) {
-        if (GameManager* gm = GameManager::Instance.Get()) {
-            label->text = "LEVEL " + std::to_string(gm->GetCurrentLevel());
-        }
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        FillOverlay(*gm);
     }
     SetOverlayActive(screenShot, true);
     // Drawn with the overlay: the frame is read once it is complete.

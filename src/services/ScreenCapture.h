@@ -11,7 +11,9 @@
 
 namespace bv {
 
+class GameManager;
 class GameObject;
+class Image;
 class PngWriter;
 class Text;
 
@@ -36,6 +38,11 @@ class ScreenCapture : public Component {
     // Scene data: the overlay's label and the overlay (normally inactive).
     Ref<Text> levelText;
     Ref<GameObject> screenShot;
+    // Optional parts of the overlay, filled for each picture: the run's score
+    // ("SCORE n", its object hidden while nothing is scored) and the chosen
+    // vehicle's picture.
+    Ref<Text> scoreText;
+    Ref<Image> vehicleImage;
 
     static constexpr const char* FileName = "screenshot.png";
 
@@ -66,6 +73,7 @@ class ScreenCapture : public Component {
     void OnDisable() override;
 
   private:
+    void FillOverlay(GameManager& gm);
     // Reads the capture square of the last frame into a width * width RGB
     // picture; false when the renderer cannot read back.
     static bool ReadSquare(int screenWidth, int screenHeight, std::vector<std::uint8_t>& rgb,

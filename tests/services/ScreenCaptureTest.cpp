@@ -390,6 +390,41 @@ TEST_F(GameCapture, ZeroKeyWritesThePictureWithTheLevelLabelAndLogsTheFolder) {
     EXPECT_EQ(sheet.shareCount(), 0) << "the developer key shares nothing";
 }
 
+// What is shared is a card of its own over the whole square (never a slice of
+// the screen that was up): the level, the run's score once there is one, and
+// the chosen vehicle.
+TEST_F(GameCapture, ThePictureIsACardWithTheLevelTheScoreAndTheChosenVehicle) {
+    ScreenCapture* capture = ScreenCapture::Instance.Get();
+    ASSERT_NE(capture, nullptr);
+    bv::Text* score = capture->scoreText.Get();
+    bv::Image* vehicle = capture->vehicleImage.Get();
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(vehicle, nullptr);
+    bv::GameManager& gm = *bv::GameManager::Instance;
+    gm.SetPlayer(bv::EnumPlayer::Jet);
+
+    host->engine().input().PressKey(bv::Key::Zero);
+    Frame();
+    EXPECT_FALSE(score->gameObject().activeSelf()) << "no score on the menu";
+    EXPECT_EQ(vehicle->sprite.name, "VehicleJet");
+    FramesUntil([this] { Frame(); }, [&] { return fs::exists(path); });
+    const Picture p = ReadPng(path);
+    const Rgb card = p.At(4, 4);
+    EXPECT_EQ(p.At(1075, 4), card);  // the card's colour in every corner
+    EXPECT_EQ(p.At(4, 1075), card);
+    EXPECT_EQ(p.At(1075, 1075), card);
+    EXPECT_GT(p.Count(card), 1080 * 1080 / 2);
+    fs::remove(path);
+
+    for (int i = 0; i < 3; ++i) {
+        gm.Score();
+    }
+    host->engine().input().PressKey(bv::Key::Zero);
+    Frame();
+    EXPECT_TRUE(score->gameObject().activeSelf());
+    EXPECT_EQ(score->text, "SCORE 3");
+}
+
 TEST_F(GameCapture, ShareOpensTheSheetWithThePictureOnceItIsWritten) {
     bv::GameManager::Instance->Share();
     bv::GameManager::Instance->Share();
