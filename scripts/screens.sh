@@ -48,6 +48,10 @@ session() {
   for f in "$work/$name"/*.png; do
     [ -e "$f" ] && cp "$f" "$out/$name-$(basename "$f")"
   done
+  # The picture a share wrote, as it is shared.
+  if [ -e "$work/$name/data/screenshot.png" ]; then
+    cp "$work/$name/data/screenshot.png" "$out/$name-shared-picture.png"
+  fi
 }
 
 ready=(wait-log 'UI manager initialized' sleep 1.2)
