@@ -71,7 +71,7 @@ session menu "${ready[@]}" shot 01-menu \
 # automatic player keeps alive, opened by the HUD's pause button, and the
 # settings over it.
 seed_store "$work/pause" 1 0 _tap_hint_seen 1
-E2E_ARGS=--autoplay session pause "${ready[@]}" click 540 990 sleep 3 \
+E2E_GAME_ARGS=--autoplay session pause "${ready[@]}" click 540 990 sleep 3 \
   click 990 90 sleep 0.1 shot 01-pause-popping sleep 0.6 shot 02-pause \
   click 540 1040 sleep 0.6 shot 03-settings-over-pause
 
