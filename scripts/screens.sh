@@ -87,10 +87,15 @@ session shop "${ready[@]}" click 415 1480 sleep 0.8 shot 01-shop \
   click 540 620 sleep 0.15 shot 02-bought sleep 0.8 shot 03-chosen
 
 # The automatic player to the finish line: confetti, then the level-complete
-# panel (level 1 takes about 21 s of play, a little more in a window).
+# panel (level 1 takes about 21 s of play).
 seed_store "$work/finish" 1 0 _tap_hint_seen 1
-E2E_GAME_ARGS=--autoplay session finish "${ready[@]}" click 540 990 sleep 22.5 shot 01-finish \
-  sleep 0.5 shot 02-confetti sleep 0.7 shot 03-confetti sleep 3 shot 04-level-complete
+# How long a window takes to the line depends on the machine: a picture a
+# second from 17 s on catches the crossing, the confetti and the panel.
+finish=(click 540 990 sleep 17)
+for n in 1 2 3 4 5 6 7 8; do
+  finish+=(shot "0$n-finish" sleep 1)
+done
+E2E_GAME_ARGS=--autoplay session finish "${ready[@]}" "${finish[@]}"
 
 # The developer console at 1080 x 1920.
 seed_store "$work/console" 1 0
