@@ -64,8 +64,11 @@ Collider2D* AddLaneEdge(Scene& scene, const char* name, Transform* lane, float s
 }
 
 // A label of the floating praise: its box (what is shown, moved, turned and
-// scaled) with the text inside.
-TextComponent AddPraiseLabel(Scene& scene, const char* name, Transform* canvas, Vec2 home) {
+// scaled) with the text inside. The left box is shown turned half a turn about
+// the vertical axis, which mirrors its tilt to lean the other way; its text is
+// turned back inside it so that it still reads forwards.
+TextComponent AddPraiseLabel(Scene& scene, const char* name, Transform* canvas, Vec2 home,
+                             bool turnedBox) {
     const Tuning& t = GameTuning();
     GameObject* box = scene.CreateObject(name, canvas);
     RectTransform* r = RectTransform::Of(*box);
@@ -74,6 +77,9 @@ TextComponent AddPraiseLabel(Scene& scene, const char* name, Transform* canvas, 
     r->SetAnchoredPosition(home);
     GameObject* label = scene.CreateObject("Text", &box->transform());
     RectTransform::Of(*label)->StretchToParent();
+    if (turnedBox) {
+        label->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    }
     auto* text = label->AddComponent<Text>();
     text->fontSize = t.praiseFontSize;
     return {text->RefTo(text), r->RefTo(r)};
@@ -144,9 +150,9 @@ void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
     praise->AddComponent<Canvas>()->sortingOrder = t.effectsCanvasSortingOrder;
     s.textAnimator = praise->AddComponent<TextAnimator>();
     s.textAnimator->leftTextComponent =
-        AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome);
+        AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome, true);
     s.textAnimator->rightTextComponent =
-        AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome);
+        AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome, false);
     s.textAnimator->texts.assign(std::begin(kPraiseTexts), std::end(kPraiseTexts));
 }
 

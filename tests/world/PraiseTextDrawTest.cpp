@@ -1,7 +1,7 @@
 // The close call's praise as the player sees it: the drawn corners of the
-// label, in the whole game. The right label is tilted clockwise; the left one
-// is turned half a turn about the vertical axis, so it shows mirrored and
-// leans the other way.
+// label, in the whole game. The right label is tilted clockwise; the left
+// one's box is turned half a turn about the vertical axis, so it leans the
+// other way, and its text, turned back inside the box, still reads forwards.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,13 +34,14 @@ TEST(PraiseTextDraw, TheTwoSidesLeanOppositeWaysWithinTheirTilt) {
             SCOPED_TRACE(side == 0 ? "left" : "right");
             // The text's top edge, from its first letter's corner to its last's.
             const Vec2 top = d->draw.corners[1] - d->draw.corners[0];
+            EXPECT_GT(top.x, 0) << "the text reads forwards, not mirrored";
+            // Screen y grows downwards: both tops fall away from the middle,
+            // the left text towards its first letter, the right towards its last.
             if (side == 0) {
-                EXPECT_LT(top.x, 0) << "the left text reads mirrored";
+                EXPECT_LT(top.y, 0) << "the end away from the screen's middle is lower";
             } else {
-                EXPECT_GT(top.x, 0);
+                EXPECT_GT(top.y, 0) << "the end away from the screen's middle is lower";
             }
-            // Screen y grows downwards: both tops fall away from the middle.
-            EXPECT_GT(top.y, 0) << "the end away from the screen's middle is lower";
             const float tilt =
                 std::atan2(std::fabs(top.y), std::fabs(top.x)) * 180 / std::numbers::pi_v<float>;
             EXPECT_GE(tilt, 5 - 1e-3f);
