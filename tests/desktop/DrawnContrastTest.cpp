@@ -278,10 +278,14 @@ ThemeReading ReadRun(GlTestWindow& gl, int level) {
     MemoryStore store;
     store.SetInt(GameManager::InitKey, 1);
     store.SetInt(GameManager::LevelKey, level);
+    // A returning player: a newcomer's hint card would lie over the course
+    // where it is sampled.
+    store.SetInt(GameManager::TapHintKey, 1);
     DrawOnDemand gate(*gl.backend);
     GameHost::Config config;
     config.store = &store;
     config.backend = &gate;
+    config.seed = 1;  // the same run, and so the same frame, every time
     GameHost host(config);
     host.Boot();
     int playing = 0;

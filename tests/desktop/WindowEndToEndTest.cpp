@@ -97,13 +97,15 @@ TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
         "wait-log 'UI manager initialized' sleep 0.3 shot menu pixel menu 140 470 "
         "pixel menu 100 19 "
         "key F1 sleep 0.4 shot console pixel console 100 19 key F1 sleep 0.3 "
-        // Focus loss first, while the run has just begun: the vehicle,
-        // left alone, meets its first obstacle within a second or two, and a
-        // loaded machine must not let it crash before the pauses are checked.
+        // The vehicle, left alone, meets its first obstacle within a second
+        // or two of running, and a loaded machine takes a while for each
+        // screenshot: the run is paused at once and only ever runs for a
+        // moment, and the one picture taken of it running comes last, where
+        // a crash during it cannot change what the picture shows.
         "click 540 990 wait-log 'Start Game' "
-        "focus-away sleep 0.6 shot away pixel away 140 420 focus-back sleep 0.2 "
-        "key Escape sleep 0.3 shot resumed pixel resumed 140 420 "
-        "key Escape sleep 0.5 shot paused pixel paused 140 420");
+        "key Escape sleep 0.5 shot paused pixel paused 140 420 "
+        "key Escape sleep 0.1 focus-away sleep 0.6 shot away pixel away 140 420 "
+        "focus-back sleep 0.2 key Escape sleep 0.3 shot resumed pixel resumed 140 420");
     if (r.status == 4) {
         GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
     }
