@@ -7,9 +7,7 @@
 #include "platform/render/Picture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/TextMetrics.h"
 
 namespace bv {
 namespace {
@@ -79,10 +77,9 @@ void ShareSheetController::Share(const ShareContent& content) {
         t->text = content.subject;
     }
     if (Text* t = bodyText.Get()) {
-        // Set in lines that fit the label: the text carries a long web address.
-        const RectTransform* rect = t->gameObject().GetComponent<RectTransform>();
-        t->text = rect ? TextMetrics::Current().Wrap(content.text, t->fontSize, rect->sizeDelta.x)
-                       : content.text;
+        // The label sets it in lines and shrinks it until every word fits a
+        // line whole, so the long web address it carries is never cut.
+        t->text = content.text;
     }
     if (Text* t = fileText.Get()) {
         t->text = "Saved as " + content.filePath;

@@ -99,13 +99,13 @@ TEST_F(WindowEndToEnd, ConsolePlayPauseResumeAndPauseOnFocusLoss) {
         "key F1 sleep 0.4 shot console pixel console 100 19 key F1 sleep 0.3 "
         // The vehicle, left alone, meets its first obstacle within a second
         // or two of running, and a loaded machine takes a while for each
-        // screenshot: the run is paused at once and only ever runs for a
-        // moment, and the one picture taken of it running comes last, where
-        // a crash during it cannot change what the picture shows.
+        // screenshot: the run is paused at once (by the focus loss) and only
+        // ever runs for a moment, and the one picture taken of it running
+        // comes last, where a crash during it cannot change what it shows.
         "click 540 990 wait-log 'Start Game' "
-        "key Escape sleep 0.5 shot paused pixel paused 140 420 "
-        "key Escape sleep 0.1 focus-away sleep 0.6 shot away pixel away 140 420 "
-        "focus-back sleep 0.2 key Escape sleep 0.3 shot resumed pixel resumed 140 420");
+        "focus-away sleep 0.6 shot away pixel away 140 420 focus-back sleep 0.6 "
+        "key Escape sleep 0.3 key Escape sleep 0.5 shot paused pixel paused 140 420 "
+        "key Escape sleep 0.3 shot resumed pixel resumed 140 420");
     if (r.status == 4) {
         GTEST_SKIP() << "skipped: Xvfb, xdotool or ImageMagick missing";
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +17,11 @@
 #include "platform/device/MemoryClipboard.h"
 #include "platform/device/PngWriter.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
 #include "support/RunBrevanto.h"
 
@@ -60,6 +65,29 @@ TEST_F(InGameShareSheet, ShowsTheShareAndCopiesItsTextThenCloses) {
     ASSERT_TRUE(host.ui().ClickByName("Close"));
     EXPECT_FALSE(sheet->IsOpen());
     EXPECT_TRUE(host.ui().FindControl("Play"));
+}
+
+// The challenge as the game words it, with the real font: the sheet sets it
+// in lines of its box, and the web address stays whole on one of them.
+TEST_F(InGameShareSheet, KeepsTheWebAddressWholeOnALine) {
+    std::string error;
+    const std::unique_ptr<bv::FontAtlas> font = bv::FontAtlas::BakeEmbedded(error);
+    ASSERT_TRUE(font) << error;
+    bv::TextMetrics::SetCurrent(font.get());
+    auto* sheet = host.engine().scene().FindObjectOfType<bv::ShareSheetController>();
+    ASSERT_NE(sheet, nullptr);
+    const std::string address = "[https://brevanto.example/play/a-rather-long-path]";
+    bv::Device::Share({"/data/screenshot.png", "Level 12", "Level 12",
+                       "Install Brevanto and beat my score! " + address});
+    host.RunFor(0.1);
+    bv::Text* body = sheet->bodyText.Get();
+    ASSERT_NE(body, nullptr);
+    const bv::Vec2 box = body->rectTransform()->sizeDelta;
+    const bv::Text::Layout set = body->LayOut(box);
+    const std::string shown(set.text);
+    bv::TextMetrics::SetCurrent(nullptr);
+    EXPECT_NE(shown.find(address), std::string::npos) << shown;
+    EXPECT_NE(shown.find('\n'), std::string::npos) << "set in more than one line: " << shown;
 }
 
 // The picture is read from its file off the main thread and drawn in the
