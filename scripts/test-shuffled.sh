@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the test binary of a build in random order, in shards that each run
-# their tests in one process. ctest runs every test in a process of its own,
-# which hides a test that leaves process-wide state (the screen size, an
-# installed hook, a seed) changed for the next one; here such a test breaks
+# Runs the test binaries of a build in random order, in shards that each run
+# their tests in one process (a shard runs its part of the headless tests,
+# then its part of the window tests). ctest runs every test in a process of
+# its own, which hides a test that leaves process-wide state (the screen size,
+# an installed hook, a seed) changed for the next one; here such a test breaks
 # the tests after it. The end-to-end window tests are left to ctest: they
 # drive a program of their own, in real time, and share no state with the
 # tests around them. The seed is fixed so a failure replays exactly:
@@ -13,7 +14,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 shards=${2:-$(nproc)}
 seed=${BREVANTO_TEST_SEED:-20261225}
-binary="$build/tests/brevanto_tests"
+headless="$build/tests/brevanto_tests"
+desktop="$build/tests/brevanto_desktop_tests"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -21,9 +23,11 @@ echo "Shuffled tests: $shards shards, --gtest_random_seed=$seed" \
   "(replay: BREVANTO_TEST_SEED=$seed bash scripts/test-shuffled.sh $build $shards)"
 pids=()
 for ((i = 0; i < shards; i++)); do
-  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-    "$binary" --gtest_shuffle --gtest_random_seed="$seed" --gtest_filter='-WindowEndToEnd.*' \
-    >"$logs/$i.log" 2>&1 &
+  (
+    export GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i
+    "$headless" --gtest_shuffle --gtest_random_seed="$seed" &&
+      "$desktop" --gtest_shuffle --gtest_random_seed="$seed" --gtest_filter='-WindowEndToEnd.*'
+  ) >"$logs/$i.log" 2>&1 &
   pids+=($!)
 done
 failed=0

@@ -17,11 +17,12 @@ bash scripts/test-shuffled.sh build/release "$jobs"
 # part of the suite, so both builds run it.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-# Except the tests that open a real GL context or SDL window: the Mesa and SDL
-# video drivers they load (and unload) leak at exit, and LeakSanitizer cannot
-# name the unloaded modules to suppress them. Those tests run in the release
-# build above; everything of the game's own runs here.
-ctest --preset asan -j "$jobs" -E '^(GlRender|EveryContextKind/GlRender|GlRenderOutput|Letterbox|SdlClipboard|WindowEndToEnd|WindowEventsTest|WindowProgram|DebugConsoleOnScreen)'
+# Except the window tests (label `desktop`: a real GL context, SDL window or
+# the window program under Xvfb): the Mesa and SDL video drivers they load
+# (and unload) leak at exit, and LeakSanitizer cannot name the unloaded
+# modules to suppress them. Those tests run in the release build above;
+# everything of the game's own runs here.
+ctest --preset asan -j "$jobs" -LE desktop
 
 
 # The libFuzzer binaries, built with clang: keeps the game building with
