@@ -18,17 +18,9 @@ void AbortOnFailure(std::string_view message) {
 FailureHandler gHandler = AbortOnFailure;
 
 constexpr std::array kTargets{
-    FuzzTarget{"unlocked_data", MakeUnlockedDataFuzz},
-    FuzzTarget{"script", MakeScriptFuzz},
-    FuzzTarget{"html_color", MakeHtmlColorFuzz},
-    FuzzTarget{"form", MakeFormFuzz},
-    FuzzTarget{"level_random", MakeLevelRandomFuzz},
-    FuzzTarget{"level", MakeLevelFuzz},
-    FuzzTarget{"play", MakePlayFuzz},
-    FuzzTarget{"command_line", MakeCommandLineFuzz},
-    FuzzTarget{"feedback_url", MakeFeedbackUrlFuzz},
-    FuzzTarget{"store_file", MakeStoreFileFuzz},
-    FuzzTarget{"picture", MakePictureFuzz},
+#define BV_FUZZ_TARGET(name, factory) FuzzTarget{#name, factory},
+#include "targets/TargetList.h"
+#undef BV_FUZZ_TARGET
 };
 
 }  // namespace

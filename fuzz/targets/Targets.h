@@ -1,21 +1,13 @@
 #pragma once
-// One factory per target; the registry in FuzzTarget.cpp names them.
+// One factory per target, declared from the list in TargetList.h.
 #include <memory>
 
 #include "FuzzTarget.h"
 
 namespace bv::fuzz {
 
-std::unique_ptr<FuzzSession> MakeUnlockedDataFuzz();
-std::unique_ptr<FuzzSession> MakeScriptFuzz();
-std::unique_ptr<FuzzSession> MakeHtmlColorFuzz();
-std::unique_ptr<FuzzSession> MakeFormFuzz();
-std::unique_ptr<FuzzSession> MakeLevelRandomFuzz();
-std::unique_ptr<FuzzSession> MakeLevelFuzz();
-std::unique_ptr<FuzzSession> MakePlayFuzz();
-std::unique_ptr<FuzzSession> MakeCommandLineFuzz();
-std::unique_ptr<FuzzSession> MakeFeedbackUrlFuzz();
-std::unique_ptr<FuzzSession> MakeStoreFileFuzz();
-std::unique_ptr<FuzzSession> MakePictureFuzz();
+#define BV_FUZZ_TARGET(name, factory) std::unique_ptr<FuzzSession> factory();
+#include "targets/TargetList.h"
+#undef BV_FUZZ_TARGET
 
 }  // namespace bv::fuzz
