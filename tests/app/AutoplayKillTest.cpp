@@ -33,6 +33,7 @@
 
 namespace {
 
+using bv::test::ReadAll;
 using bv::test::TempDir;
 using Clock = std::chrono::steady_clock;
 
@@ -243,9 +244,7 @@ TEST(AutoplayKill, EveryReportedClearedLevelAndItsCoinsSurviveSigkill) {
         Autoplay whole(data.path(), errPath);
         ASSERT_TRUE(whole.started());
         const int status = whole.Finish();
-        std::ifstream errFile(errPath);
-        const std::string err{std::istreambuf_iterator<char>(errFile),
-                              std::istreambuf_iterator<char>()};
+        const std::string err = ReadAll(errPath);
         if (status == 1 && err.find("not available") != std::string::npos) {
             GTEST_SKIP() << "skipped: this build has no automatic player yet (`brevanto "
                             "autoplay` says it is not available); the kill -9 test runs once "

@@ -51,10 +51,7 @@ std::vector<std::string> ScriptNames() {
 }
 
 std::vector<DumpCheck> ReadChecks(const std::string& script, std::string& text) {
-    std::ifstream in(ScriptsFolder() / (script + ".txt"));
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    text = bv::test::ReadAll(ScriptsFolder() / (script + ".txt"));
     std::istringstream lines(text);
     std::vector<DumpCheck> checks;
     std::vector<Expectation> pending;

@@ -17,6 +17,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
+#include "support/Frame.h"
 #include "support/ToneClips.h"
 
 namespace bv {
@@ -334,7 +335,7 @@ TEST_F(AudioManagerTest, TogglesStoreLogAndApplyTheNewState) {
     engine.RunFor(0.5);
 
     EXPECT_FALSE(AudioManager::ToggleMusic());
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     EXPECT_LT(MusicHeard(0.2), 0.001f);
     EXPECT_TRUE(AudioManager::ToggleMusic());
     EXPECT_NEAR(MusicHeard(0.2), 1.0f, 0.02f);

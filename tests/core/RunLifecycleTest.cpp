@@ -9,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/Frame.h"
 #include "support/GameManagerAccess.h"
 #include "support/RunHarness.h"
 #include "ui/panels/GamePanelController.h"
@@ -181,7 +182,7 @@ TEST(RunLifecycle, LevelCompletePanelComesTwoPointSixSecondsAfterTheFinishLine) 
     // Up to the moment the HUD goes (the finish line).
     ASSERT_TRUE(h.RunUntil(
         [&] {
-            player.PlayToOutcome(1.0 / 60);
+            player.PlayToOutcome(test::kFrameSeconds);
             return !h.TopIs(EnumUI::GamePanel);
         },
         300));

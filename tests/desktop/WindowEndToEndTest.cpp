@@ -14,6 +14,7 @@
 
 #include "platform/net/FormEncoding.h"
 #include "support/PngHeader.h"
+#include "support/TempDir.h"
 #include "support/TestHttpServer.h"
 
 namespace bv {
@@ -27,16 +28,6 @@ struct E2eRun {
 
 class WindowEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("brevanto-e2e-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::remove(dir.string() + ".err");
-    }
-
     // `gameArgs` go to the game's command line.
     E2eRun Play(const std::string& steps, const std::string& gameArgs = "") {
         const std::string command = "E2E_GAME_ARGS='" + gameArgs + "' bash " + BREVANTO_WINDOW_E2E +
@@ -53,14 +44,13 @@ class WindowEndToEnd : public ::testing::Test {
         }
         const int raw = pclose(p);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream log(dir / "log.txt");
-        std::stringstream text;
-        text << log.rdbuf();
-        r.log = text.str();
+        r.log = bv::test::ReadAll(dir / "log.txt");
         return r;
     }
 
-    std::filesystem::path dir;
+    bv::test::TempDir temp;
+    // The script makes the run's folder; its stderr goes beside it.
+    std::filesystem::path dir = std::filesystem::path(temp.path()) / "run";
 };
 
 // The colour at a window point of a screenshot, from the script's pixel lines.

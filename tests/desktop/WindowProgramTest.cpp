@@ -17,6 +17,7 @@
 
 #include "support/GlTestWindow.h"
 #include "support/PngHeader.h"
+#include "support/TempDir.h"
 
 namespace bv {
 namespace {
@@ -51,17 +52,10 @@ class WindowProgram : public ::testing::Test {
         if (!probe.ok()) {
             GTEST_SKIP() << probe.skipReason;
         }
-        dir = std::filesystem::temp_directory_path() /
-              ("brevanto-window-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) {
-            std::filesystem::remove_all(dir);
-        }
     }
     std::string DataDir() const { return "--data-dir " + (dir / "data").string(); }
-    std::filesystem::path dir;
+    test::TempDir temp;
+    std::filesystem::path dir{temp.path()};
 };
 
 TEST_F(WindowProgram, RunsTheAskedNumberOfFramesAndExits) {

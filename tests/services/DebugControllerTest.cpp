@@ -20,6 +20,7 @@
 #include "platform/storage/OpenStore.h"
 #include "services/DebugController.h"
 #include "support/CourseHarness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -288,14 +289,13 @@ TEST_F(Console, WithoutAPanelManagerTheAlertIsLogged) {
 }
 
 TEST(ConsoleDelete, IsOnDiskBeforeTheGameCanWriteAgain) {
-    const fs::path dir = fs::temp_directory_path() / ("bv_console_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const bv::test::TempDir temp;
+    const fs::path dir = fs::path(temp.path()) / "data";  // made by the store
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DeleteThroughTheConsoleAndDie(dir.string()), ::testing::ExitedWithCode(0), "");
     auto store = bv::OpenStore(dir.string());
     EXPECT_TRUE(store->Snapshot().empty());
     store.reset();
-    fs::remove_all(dir);
 }
 
 TEST(ConsoleCoins, AddCoinPutsAThousandInTheWalletAndSaysSo) {

@@ -32,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "services/ScreenCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -90,8 +91,7 @@ struct Picture {
 };
 
 Picture ReadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = bv::test::ReadAll(path);
     Picture p;
     if (bytes.size() < 33 || bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) {
         return p;
@@ -108,15 +108,6 @@ Picture ReadPng(const std::string& path) {
     p.pixels.assign(rgb, rgb + static_cast<std::size_t>(p.width) * p.height);
     stbi_image_free(data);
     return p;
-}
-
-fs::path FreshFolder(const char* prefix) {
-    const fs::path dir = fs::temp_directory_path() /
-                         (std::string(prefix) + std::to_string(::getpid()) + "_" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
 }
 
 // Runs frames (the encoder needs real time) until `done` or 20 s.
@@ -158,7 +149,6 @@ class CaptureScene : public ::testing::Test {
 
     void SetUp() override {
         bv::Device::ResetToDefaults();
-        dir = FreshFolder("bv_capture_");
         bv::Paths::SetPersistentDataPath(dir.string());
         path = (dir / "screenshot.png").string();
     }
@@ -166,7 +156,6 @@ class CaptureScene : public ::testing::Test {
         engine.scene().Clear();
         bv::Camera::SetScreenSize({1080, 1920});
         bv::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
     }
 
     void Build(Vec2 screen) {
@@ -204,7 +193,8 @@ class CaptureScene : public ::testing::Test {
     bv::UISystem ui{engine, &render};
     bv::GameObject* canvas = nullptr;
     ScreenCapture* capture = nullptr;
-    fs::path dir;
+    bv::test::TempDir temp;
+    fs::path dir{temp.path()};
     std::string path;
 };
 
@@ -320,7 +310,6 @@ class GameCapture : public ::testing::Test {
     void SetUp() override {
         bv::Device::ResetToDefaults();
         bv::Device::SetShareSheet(&sheet);
-        dir = FreshFolder("bv_share_");
         path = (dir / "screenshot.png").string();
         bv::GameHost::Config config;
         config.dataDir = dir.string();
@@ -338,7 +327,6 @@ class GameCapture : public ::testing::Test {
         host.reset();
         bv::Device::ResetToDefaults();
         bv::Paths::SetPersistentDataPath("");
-        fs::remove_all(dir);
     }
     void Frame() { host->Frame(bv::FrameNanos(60)); }
     bool Logged(const std::string& line) const {
@@ -351,7 +339,8 @@ class GameCapture : public ::testing::Test {
     auto& nullBackend() { return static_cast<bv::NullRenderBackend&>(host->render().backend()); }
 
     bv::LogShareSheet sheet;
-    fs::path dir;
+    bv::test::TempDir temp;
+    fs::path dir{temp.path()};
     std::string path;
     std::unique_ptr<bv::GameHost> host;
     int logId = 0;

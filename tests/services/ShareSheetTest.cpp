@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
+#include "support/Frame.h"
 #include "support/RunBrevanto.h"
 
 namespace {
@@ -112,12 +113,12 @@ TEST_F(InGameShareSheet, ShowsThePictureFromItsFileOnceDecoded) {
     bv::Device::Share({path, "Can you beat me?", "Can you beat me?", "I reached level 3!"});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!image->picture && std::chrono::steady_clock::now() < end) {
-        host.RunFor(1.0 / 60);
+        host.RunFor(bv::test::kFrameSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(image->picture);
     EXPECT_EQ(image->picture->width, bv::ShareSheetController::kPictureSide);
-    host.RunFor(1.0 / 60);
+    host.RunFor(bv::test::kFrameSeconds);
     const auto* drawn = backend->FindUi(image->gameObject());
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->pictureSerial, image->picture->serial);
@@ -129,7 +130,7 @@ TEST_F(InGameShareSheet, ShowsThePictureFromItsFileOnceDecoded) {
     });
     bv::Device::Share({dir.path() + "/gone.png", "s", "s", "t"});
     for (int i = 0; i < 2000 && warnings == 0; ++i) {
-        host.RunFor(1.0 / 60);
+        host.RunFor(bv::test::kFrameSeconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     host.RunFor(0.1);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace bv::test {
 
 struct ProcessResult {
@@ -25,27 +27,6 @@ struct ProcessResult {
         }
         return lines;
     }
-};
-
-// A fresh temporary folder, removed with the object.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brevanto-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) {
-            _path = made;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return _path; }
-
-  private:
-    std::string _path;
 };
 
 inline std::string ShellQuote(const std::string& s) {
@@ -88,10 +69,7 @@ inline ProcessResult RunBrevanto(const std::vector<std::string>& args,
     }
     const int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::ostringstream e;
-    e << err.rdbuf();
-    r.err = e.str();
+    r.err = ReadAll(errPath);
     return r;
 }
 

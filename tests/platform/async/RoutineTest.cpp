@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "support/AllocCounter.h"
+#include "support/Frame.h"
 #include "support/HookLog.h"
 
 namespace bv {
@@ -20,8 +21,6 @@ using test::Hook;
 using test::HookLog;
 using test::MakeRecorded;
 using test::Recorder;
-
-constexpr std::int64_t kFrame = 16'666'667;
 
 // Sets a flag when the coroutine frame is destroyed, so a test can see that a
 // stopped routine was released and not merely left suspended.
@@ -73,16 +72,16 @@ TEST_F(Routines, RunAtOnceToTheFirstWaitThenResumeWhenEachWaitIsOver) {
     owner->On(Hook::LateUpdate, [&] { Step("late"); });
     owner->StartRoutine(routine());
     EXPECT_EQ(log.Take(), "start@0");
-    engine.RunFor(3 * kFrame / 1e9);
+    engine.RunFor(3 * test::kFrameNanos / 1e9);
     EXPECT_EQ(log.Take(), "late@1 late@2 seconds@3 late@3 endOfFrame@3");
     owner->On(Hook::LateUpdate, nullptr);
 
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     resolved.Resolve(1);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     rejected.Reject("no");
     flag = 2;
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "promise@5 rejected@6 until@6 untilNow@6");
     Time::SetTimeScale(0.5f);  // realtime waits ignore it
     engine.RunFor(0.05);
@@ -114,9 +113,9 @@ TEST_F(Routines, AwaitingAPromiseOrALoadLeavesTheirStateToTheOtherCopies) {
         };
         owner->StartRoutine(routine());
         promise.Resolve(Payload{});
-        engine.Frame(kFrame);
+        engine.Frame(test::kFrameNanos);
         op->isDone = true;
-        engine.Frame(kFrame);
+        engine.Frame(test::kFrameNanos);
         EXPECT_EQ(log.Take(), "done@2");
         // The routine's copies are gone; ours still hold the shared state.
         EXPECT_EQ(Payload::live, 1);
@@ -153,7 +152,7 @@ TEST_F(Routines, RoutineEndsWithItsDestroyedObject) {
     };
     owner->StartRoutine(routine());
     engine.scene().Destroy(&owner->gameObject());
-    engine.Frame(kFrame);  // its end-of-frame step runs before the destroy
+    engine.Frame(test::kFrameNanos);  // its end-of-frame step runs before the destroy
     EXPECT_TRUE(released);
     engine.RunFor(0.2);
     EXPECT_EQ(log.Take(), "tick@1 O.OnDisable O.OnDestroy");
@@ -215,7 +214,7 @@ TEST_F(Routines, RoutinesStartedFromRoutinesRunAtOnceAndResumeLater) {
         Step("outerDone");
     };
     owner->StartRoutine(outer());
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     const auto& started = log.entries();
     ASSERT_EQ(started.size(), 101u);
     EXPECT_EQ(started.front(), "in0@1");
@@ -240,12 +239,12 @@ TEST_F(Routines, StopRoutineEndsOnlyThatRoutine) {
     const int b = owner->StartRoutine(ticker("b"));
     EXPECT_NE(a, 0);
     EXPECT_NE(a, b);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     owner->StopRoutine(a);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "a@1 b@1 b@2");
     owner->StopAllRoutines();
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "");
 }
 
@@ -274,7 +273,7 @@ TEST_F(Routines, WaitConditionThatStopsOtherRoutinesIsSafe) {
     other->StartRoutine(victim());
     owner->StartRoutine(stopper());
     owner->StartRoutine(sleeper());
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "X.OnDisable stopper@1");
     EXPECT_EQ(engine.routines().liveCount(), 1u);
 }
@@ -287,14 +286,14 @@ TEST_F(Routines, StepFunctionStartedAgainAfterOneEndedReusesItsFrame) {
         Step("done");
     };
     owner->StartRoutine(pulse(2));
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
+    engine.Frame(test::kFrameNanos);
     ASSERT_EQ(log.Take(), "done@2");
     // The ended routine's frame went back to the store; starting and running
     // the same step function again takes it and allocates nothing.
     test::AllocationScope allocations;
     owner->StartRoutine(pulse(1));
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "done@3");
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(allocations.count(), 0u);

@@ -7,6 +7,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/Scene.h"
+#include "support/Frame.h"
 #include "support/ToneClips.h"
 
 namespace bv {
@@ -45,7 +46,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePlaceResumeContinuesStopEnds) {
     EXPECT_NEAR(source->time(), 0.25f, 0.002f);
 
     source->Pause();
-    engine.RunFor(1.0 / 60);  // the few milliseconds of fade-out
+    engine.RunFor(test::kFrameSeconds);  // the few milliseconds of fade-out
     EXPECT_LT(AudioMeter::Peak(Listen(0.25)), 1e-6f);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(source->isPaused());
@@ -59,7 +60,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePlaceResumeContinuesStopEnds) {
     EXPECT_NEAR(source->time(), 0.26f, 0.01f);
 
     source->Stop();
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     EXPECT_LT(AudioMeter::Peak(Listen(0.2)), 1e-6f);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->time(), 0.0f);
@@ -87,19 +88,19 @@ TEST_F(AudioSourceTest, VolumeReachesOneShotsWhileEachKeepsItsPitch) {
     EXPECT_NEAR(AudioMeter::ToneAmplitude(heard, kRate, 1500), 0.4f, 0.005f);
 
     source->SetVolume(0.5f);
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     heard = Listen(0.2);
     EXPECT_NEAR(AudioMeter::ToneAmplitude(heard, kRate, 1000), 0.1f, 0.005f);
     EXPECT_NEAR(AudioMeter::ToneAmplitude(heard, kRate, 1500), 0.2f, 0.005f);
 
     // Pause and Stop reach the one-shots too.
     source->Pause();
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     EXPECT_LT(AudioMeter::Peak(Listen(0.1)), 1e-6f);
     source->Resume();
     EXPECT_NEAR(Level(0.1, 1000), 0.1f, 0.005f);
     source->Stop();
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     EXPECT_LT(AudioMeter::Peak(Listen(0.1)), 1e-6f);
 }
 
@@ -115,7 +116,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWithTheObjectAndDeactivationStops) {
     }
     EXPECT_NEAR(Level(0.2, 220), 0.5f, 0.01f);
     object->SetActive(false);
-    engine.RunFor(1.0 / 60);
+    engine.RunFor(test::kFrameSeconds);
     EXPECT_LT(AudioMeter::Peak(Listen(0.1)), 1e-6f);
     object->SetActive(true);
     EXPECT_NEAR(Level(0.2, 220), 0.5f, 0.01f);
@@ -128,7 +129,7 @@ TEST_F(AudioSourceTest, AVolumeChangeIsRampedNotStepped) {
     source->Play();
     engine.RunFor(0.1);
     source->SetVolume(0);
-    const std::vector<float> heard = Listen(1.0 / 60);
+    const std::vector<float> heard = Listen(test::kFrameSeconds);
     // No sample-to-sample jump bigger than the sine's own slope allows.
     float largest = 0;
     for (std::size_t i = 1; i < heard.size(); ++i) {

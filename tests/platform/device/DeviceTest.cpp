@@ -16,6 +16,7 @@
 #include "platform/device/Log.h"
 #include "platform/device/LogShareSheet.h"
 #include "platform/device/XdgUrlOpener.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -136,19 +137,13 @@ TEST(XdgUrlOpener, TheAddressIsOneArgumentAfterTheProgram) {
               (std::vector<std::string>{"xdg-open", hostile}));
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using bv::test::ReadAll;
 
 // A stand-in for xdg-open records what it was started with. Had a shell seen
 // the address, its $(...) would have created the marker file.
 TEST(XdgUrlOpener, StartsTheProgramWithoutAShell) {
-    const fs::path dir = fs::temp_directory_path() / ("bv_opener_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const bv::test::TempDir temp;
+    const fs::path dir = temp.path();
     const fs::path script = dir / "fake-open";
     {
         std::ofstream out(script);
@@ -174,7 +169,6 @@ TEST(XdgUrlOpener, StartsTheProgramWithoutAShell) {
 
     bv::XdgUrlOpener missing((dir / "no-such-program").string());
     EXPECT_FALSE(missing.Open("https://example.com/"));
-    fs::remove_all(dir);
 }
 
 }  // namespace

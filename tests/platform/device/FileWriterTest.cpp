@@ -17,18 +17,14 @@
 #include <thread>
 
 #include "platform/device/FileWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bv::FileWriter;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using bv::test::ReadAll;
 
 int EntriesIn(const fs::path& dir) {
     int count = 0;
@@ -40,17 +36,9 @@ int EntriesIn(const fs::path& dir) {
 
 class FileWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bv_filewriter_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        target = (dir / "screenshot.png").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string target;
+    bv::test::TempDir temp;
+    fs::path dir{temp.path()};
+    std::string target{(dir / "screenshot.png").string()};
 };
 
 TEST_F(FileWriterTest, ReplacesTheFileWholeAndLeavesNoTemporary) {

@@ -17,6 +17,7 @@
 #include "platform/device/FileWriter.h"
 #include "platform/device/PngWriter.h"
 #include "platform/loop/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ using bv::PngWriter;
 using bv::Promise;
 using namespace std::chrono_literals;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using bv::test::ReadAll;
 
 std::vector<std::uint8_t> Gradient(int width, int height) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -64,17 +60,9 @@ void DrainUntilSettled(const Promise<std::string>& promise, Drainer drain) {
 
 class PngWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bv_png_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        target = (dir / "screenshot.png").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string target;
+    bv::test::TempDir temp;
+    fs::path dir{temp.path()};
+    std::string target{(dir / "screenshot.png").string()};
 };
 
 TEST_F(PngWriterTest, WritesA24BitRgbPngThatReadsBackPixelForPixel) {

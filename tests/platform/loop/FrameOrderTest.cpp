@@ -10,6 +10,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
+#include "support/Frame.h"
 #include "support/HookLog.h"
 
 namespace bv {
@@ -19,8 +20,6 @@ using test::Hook;
 using test::HookLog;
 using test::MakeRecorded;
 using test::Recorder;
-
-constexpr std::int64_t kFrame60 = 16'666'667;
 
 class SystemProbe : public EngineSystem {
   public:
@@ -54,14 +53,14 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
     engine.AddSystem(&probe);
     Recorder* a = MakeRecorded(engine.scene(), log, "A");
     Recorder* doomed = MakeRecorded(engine.scene(), log, "D");
-    engine.Frame(kFrame60);
+    engine.Frame(test::kFrameNanos);
     log.Take();
 
     a->StartRoutine(LogAfterSeconds(log, 0.001, "routine"));
     a->StartRoutine(LogAtEndOfFrame(log));
     Tween::DelayedCall(0.001f, [&log] { log.Add("tween"); });
     engine.scene().Destroy(&doomed->gameObject());
-    engine.Frame(kFrame60);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(),
               "begin A.FixedUpdate D.FixedUpdate step A.Update D.Update routine tween "
               "A.LateUpdate D.LateUpdate render endOfFrame D.OnDisable D.OnDestroy end");
@@ -105,11 +104,11 @@ std::vector<double> Repeat(double seconds, int n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FixedStep,
-    ::testing::Values(StepCase{"OneSecondAt60", Repeat(1.0 / 60, 60), 1.0f, 50},
+    ::testing::Values(StepCase{"OneSecondAt60", Repeat(test::kFrameSeconds, 60), 1.0f, 50},
                       StepCase{"OneSecondAt30", Repeat(1.0 / 30, 30), 1.0f, 50},
                       StepCase{"OneSecondAt144", Repeat(1.0 / 144, 144), 1.0f, 50},
-                      StepCase{"HalfSpeed", Repeat(1.0 / 60, 60), 0.5f, 25},
-                      StepCase{"Paused", Repeat(1.0 / 60, 120), 0.0f, 0},
+                      StepCase{"HalfSpeed", Repeat(test::kFrameSeconds, 60), 0.5f, 25},
+                      StepCase{"Paused", Repeat(test::kFrameSeconds, 120), 0.0f, 0},
                       StepCase{"FiveSecondStall", {5.0}, 1.0f, 5},
                       StepCase{"StallAtDoubleSpeed", {5.0}, 2.0f, 5},
                       StepCase{"StallAfterLeftover", {0.019, 5.0}, 1.0f, 5},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/net/FormEncoding.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -173,8 +174,8 @@ TEST(FormEncoding, PythonsFormParserReadsBackTheSameText) {
     for (int i = 0; i < 50; ++i) {
         forms.push_back(RandomForm(rng));
     }
-    const auto dir = std::filesystem::temp_directory_path() / "bv_form_python";
-    std::filesystem::create_directories(dir);
+    const bv::test::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     const auto input = dir / "bodies.txt";
     {
         std::ofstream out(input, std::ios::binary);
@@ -215,7 +216,6 @@ TEST(FormEncoding, PythonsFormParserReadsBackTheSameText) {
         expected += line + "\n";
     }
     EXPECT_EQ(output, expected);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

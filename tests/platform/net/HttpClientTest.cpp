@@ -20,6 +20,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/HttpClient.h"
+#include "support/TempDir.h"
 #include "support/TestHttpServer.h"
 
 namespace {
@@ -395,8 +396,8 @@ TEST_F(HttpClientTest, RefusesAServerWithAnUntrustedCertificate) {
         GTEST_SKIP() << "skipped: the openssl tool is not installed";
     }
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("bv_tls_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const bv::test::TempDir temp;
+    const fs::path dir = temp.path();
     const std::string key = (dir / "key.pem").string();
     const std::string cert = (dir / "cert.pem").string();
     const std::string make =
@@ -438,7 +439,6 @@ TEST_F(HttpClientTest, RefusesAServerWithAnUntrustedCertificate) {
     }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    fs::remove_all(dir);
 }
 
 TEST_F(HttpClientTest, AttachedToTheEngineItSettlesDuringAFrameOnTheMainThread) {

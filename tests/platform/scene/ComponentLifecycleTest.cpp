@@ -3,6 +3,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/scene/Scene.h"
+#include "support/Frame.h"
 #include "support/HookLog.h"
 
 namespace bv {
@@ -13,8 +14,8 @@ using test::HookLog;
 using test::MakeRecorded;
 using test::Recorder;
 
-// 60 fps: the first frame runs no fixed step (16.7 ms < 20 ms).
-constexpr std::int64_t kFrame = 16'666'667;
+// Frames of test::kFrameNanos (60 fps): the first runs no fixed step
+// (16.7 ms < 20 ms).
 
 class Lifecycle : public ::testing::Test {
   protected:
@@ -30,9 +31,9 @@ class Lifecycle : public ::testing::Test {
 TEST_F(Lifecycle, CreatedActiveAwakesAndEnablesAtOnceThenStartsBeforeFirstUpdate) {
     Make("A");
     EXPECT_EQ(log.Take(), "A.Awake A.OnEnable");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "A.Start A.Update A.LateUpdate");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "A.FixedUpdate A.Update A.LateUpdate");
 }
 
@@ -111,15 +112,15 @@ TEST_F(Lifecycle, ObjectDeactivatedInItsOwnAwakeGetsNoOnEnable) {
 
 TEST_F(Lifecycle, DisablingAComponentStopsItsTicksButNotItsObject) {
     Recorder* a = Make("A");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
     a->SetEnabled(false);
     EXPECT_EQ(log.Take(), "A.OnDisable");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "");
     EXPECT_TRUE(a->gameObject().activeInHierarchy());
     a->SetEnabled(true);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "A.OnEnable A.FixedUpdate A.Update A.LateUpdate");
 }
 
@@ -129,7 +130,7 @@ TEST_F(Lifecycle, HooksThatDeactivateOrDestroyObjectsDuringTheUpdateWalkAreSafe)
     Recorder* c = Make("C");
     Recorder* d = Make("D");
     Make("E");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
     a->On(Hook::Update, [&] {
         b->gameObject().SetActive(false);  // later in the walk: skipped from now on
@@ -139,12 +140,12 @@ TEST_F(Lifecycle, HooksThatDeactivateOrDestroyObjectsDuringTheUpdateWalkAreSafe)
         scene.DestroyImmediate(&d->gameObject());  // a later one, at once
         c->gameObject().SetActive(false);          // itself
     });
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(),
               "A.FixedUpdate B.FixedUpdate C.FixedUpdate D.FixedUpdate E.FixedUpdate "
               "A.Update B.OnDisable C.Update D.OnDisable D.OnDestroy C.OnDisable E.Update "
               "A.LateUpdate E.LateUpdate A.OnDisable A.OnDestroy");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "E.FixedUpdate E.Update E.LateUpdate");
 }
 
@@ -160,11 +161,11 @@ TEST_F(Lifecycle, StartThatDestroysOrDeactivatesNewObjectsSkipsTheirStart) {
         c->gameObject().SetActive(false);
         Make("E");  // made during the pass: starts in it too
     });
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(),
               "A.Start B.OnDisable B.OnDestroy C.OnDisable E.Awake E.OnEnable D.Start E.Start");
     c->gameObject().SetActive(true);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "C.OnEnable C.Start");
 }
 
@@ -196,7 +197,7 @@ TEST_F(Lifecycle, DestroyWaitsForTheFrameEndAndDisablesBeforeDestroying) {
     Recorder* a = Make("A");
     Recorder* child = Make("C", a);
     Recorder* grandchild = Make("G", child);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
     log.recordTicks = false;
     const Ref<Recorder> ref = a->RefTo(a);
@@ -210,7 +211,7 @@ TEST_F(Lifecycle, DestroyWaitsForTheFrameEndAndDisablesBeforeDestroying) {
     EXPECT_TRUE(grandchild->gameObject().IsDestroyPending());
     EXPECT_EQ(log.Take(), "");
 
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(),
               "A.OnDisable C.OnDisable G.OnDisable G.OnDestroy C.OnDestroy A.OnDestroy");
     EXPECT_FALSE(ref);
@@ -224,14 +225,14 @@ TEST_F(Lifecycle, DestroyThenDestroyImmediateDestroysOnce) {
     scene.Destroy(&a->gameObject());
     scene.DestroyImmediate(&a->gameObject());
     EXPECT_EQ(log.Take(), "A.OnDisable A.OnDestroy");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "");
 }
 
 TEST_F(Lifecycle, ObjectThatNeverWokeIsDestroyedWithoutHooks) {
     Recorder* a = Make("A", nullptr, false);
     scene.Destroy(&a->gameObject());
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "");
     EXPECT_EQ(scene.objectCount(), 0u);
 }
@@ -240,11 +241,11 @@ TEST_F(Lifecycle, OnDestroyMayDestroyMoreObjectsInTheSameFlush) {
     Recorder* a = Make("A");
     Recorder* b = Make("B");
     log.recordTicks = false;
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
     a->On(Hook::OnDestroy, [&] { scene.Destroy(&b->gameObject()); });
     scene.Destroy(&a->gameObject());
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "A.OnDisable A.OnDestroy B.OnDisable B.OnDestroy");
     EXPECT_EQ(scene.objectCount(), 0u);
 }
@@ -331,7 +332,7 @@ TEST_F(Lifecycle, ComponentAddedInAwakeWakesOnceAndStartsWithTheOthers) {
     o->SetActive(true);
     EXPECT_EQ(log.Take(), "First.Awake Added.Awake Added.OnEnable First.OnEnable");
     log.recordTicks = false;
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(), "Added.Start First.Start");
 }
 
@@ -351,7 +352,7 @@ TEST_F(Lifecycle, FindWithTagSeesActiveTaggedObjectsOnly) {
     EXPECT_EQ(all, std::vector<GameObject*>{obstacle});
 
     scene.Destroy(player);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(scene.FindWithTag("Player"), nullptr);
 }
 

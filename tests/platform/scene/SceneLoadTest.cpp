@@ -7,6 +7,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/Frame.h"
 #include "support/HookLog.h"
 
 namespace bv {
@@ -16,8 +17,6 @@ using test::Hook;
 using test::HookLog;
 using test::MakeRecorded;
 using test::Recorder;
-
-constexpr std::int64_t kFrame = 16'666'667;
 
 class SceneLoad : public ::testing::Test {
   protected:
@@ -66,7 +65,7 @@ TEST_F(SceneLoad, LoadSceneReplacesTheObjectsAndKeepsPersistentOnes) {
     scene.DontDestroyOnLoad(&keptChild->gameObject());  // keeps its root
     const Ref<Recorder> keeperRef = keeper->RefTo(keeper);
     const Ref<Recorder> loadingRef = loading->RefTo(loading);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
 
     ASSERT_TRUE(engine.scenes().LoadScene("Game"));
@@ -85,17 +84,17 @@ TEST_F(SceneLoad, LoadSceneReplacesTheObjectsAndKeepsPersistentOnes) {
 
 TEST_F(SceneLoad, LoadSceneFromAHookWaitsForTheFrameEnd) {
     engine.scenes().LoadScene(0);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.recordTicks = true;
     log.Take();
     loading->On(Hook::Update, [this] { engine.scenes().LoadScene(1); });
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     // The caller keeps running this frame; the switch happens at its end.
     EXPECT_EQ(log.Take(),
               "L.FixedUpdate LChild.FixedUpdate L.Update LChild.Update L.LateUpdate "
               "LChild.LateUpdate L.OnDisable LChild.OnDisable LChild.OnDestroy L.OnDestroy "
               "G.Awake G.OnEnable GChild.Awake GChild.OnEnable");
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_EQ(log.Take(),
               "G.Start GChild.Start G.FixedUpdate GChild.FixedUpdate G.Update GChild.Update "
               "G.LateUpdate GChild.LateUpdate");
@@ -115,7 +114,7 @@ TEST_F(SceneLoad, UnknownSceneIsRefusedAndChangesNothing) {
 
 TEST_F(SceneLoad, LoadSceneAsyncBuildsAStepAFrameThenReplacesTheScene) {
     engine.scenes().LoadScene(0);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.recordTicks = true;
     log.Take();
     const auto op = engine.scenes().LoadSceneAsync(1);
@@ -125,7 +124,7 @@ TEST_F(SceneLoad, LoadSceneAsyncBuildsAStepAFrameThenReplacesTheScene) {
     // the new one sleeps.
     const float expected[] = {0.3f, 0.6f};
     for (const float p : expected) {
-        engine.Frame(kFrame);
+        engine.Frame(test::kFrameNanos);
         EXPECT_FLOAT_EQ(op->progress, p);
         EXPECT_FALSE(op->isDone);
         EXPECT_EQ(log.Take(),
@@ -133,7 +132,7 @@ TEST_F(SceneLoad, LoadSceneAsyncBuildsAStepAFrameThenReplacesTheScene) {
                   "LChild.LateUpdate");
         EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
     }
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_TRUE(gameSawLoading);
     EXPECT_TRUE(gameAsleepInLastStep);
     ASSERT_TRUE(op->isDone);
@@ -147,9 +146,9 @@ TEST_F(SceneLoad, LoadSceneAsyncBuildsAStepAFrameThenReplacesTheScene) {
 
 TEST_F(SceneLoad, AnObjectTheOldSceneMakesDuringALoadGoesWithIt) {
     engine.scenes().LoadScene(0);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     const auto op = engine.scenes().LoadSceneAsync(1);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     Recorder* late = MakeRecorded(scene, log, "Late");
     const Ref<Recorder> lateRef = late->RefTo(late);
     EXPECT_TRUE(late->gameObject().activeInHierarchy());  // not mistaken for the new scene's
@@ -164,13 +163,13 @@ TEST_F(SceneLoad, ReloadRebuildsEverythingAtTheNextSwitchPoint) {
     scene.DontDestroyOnLoad(&keeper->gameObject());
     const Ref<Recorder> keeperRef = keeper->RefTo(keeper);
     const Ref<Recorder> firstRef = game->RefTo(game);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     log.Take();
 
     // Asked between frames, it still waits for the frame's end.
     ASSERT_TRUE(engine.scenes().ReloadActiveScene());
     EXPECT_TRUE(firstRef);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_FALSE(firstRef);
     EXPECT_FALSE(keeperRef);         // the kept objects go too: the scene makes them again
     ASSERT_TRUE(game->RefTo(game));  // the new one
@@ -191,7 +190,7 @@ TEST_F(SceneLoad, HeldActivationWaitsUntilAllowed) {
     EXPECT_FALSE(game->gameObject().activeInHierarchy());
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
     op->allowSceneActivation = true;
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
     EXPECT_TRUE(op->isDone);
     EXPECT_TRUE(game->gameObject().activeInHierarchy());
 }

@@ -44,7 +44,7 @@ class EveryStore : public ::testing::TestWithParam<StoreKind> {
         return *_store;
     }
 
-    test::TempFolder _folder;
+    test::TempDir _folder;
     std::unique_ptr<KeyValueStore> _store;
 };
 

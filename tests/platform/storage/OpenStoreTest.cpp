@@ -22,8 +22,8 @@ namespace {
 
 using test::ChildProcess;
 using test::LogRecorder;
-using test::ReadBytes;
-using test::TempFolder;
+using test::ReadAll;
+using test::TempDir;
 using test::WriteBytes;
 
 std::string RandomBytes(std::size_t count, unsigned seed) {
@@ -39,7 +39,7 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
 // whole content is in the main file).
 const std::string& RealStoreBytes() {
     static const std::string bytes = [] {
-        TempFolder folder;
+        TempDir folder;
         {
             auto store = SqliteStore::Open(folder.File(kStoreFileName)).store;
             for (int i = 0; i < 300; ++i) {
@@ -47,7 +47,7 @@ const std::string& RealStoreBytes() {
                 store->SetInt("int" + std::to_string(i), i);
             }
         }
-        return ReadBytes(folder.File(kStoreFileName));
+        return ReadAll(folder.File(kStoreFileName));
     }();
     return bytes;
 }
@@ -61,12 +61,12 @@ struct FilePair {
 };
 const FilePair& DamagedStoreWithWal() {
     static const FilePair files = [] {
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         WriteBytes(path, RealStoreBytes());
         auto store = SqliteStore::Open(path).store;
         store->SetInt("aaa recent", 1);
-        FilePair pair{ReadBytes(path), ReadBytes(path + "-wal")};
+        FilePair pair{ReadAll(path), ReadAll(path + "-wal")};
         // WAL: a 32-byte header, then frames of a 24-byte header (page number
         // first, big-endian) and one page.
         constexpr std::size_t kPage = 4096;
@@ -90,7 +90,7 @@ const FilePair& DamagedStoreWithWal() {
 // reading every value still works, only the integrity check sees it (and the
 // next writes would take pages from that list).
 std::string StoreWithDamagedFreeList() {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     WriteBytes(path, RealStoreBytes());
     {
@@ -99,7 +99,7 @@ std::string StoreWithDamagedFreeList() {
             store->DeleteKey("key" + std::to_string(i));
         }
     }
-    std::string bytes = ReadBytes(path);
+    std::string bytes = ReadAll(path);
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::uint32_t trunk = std::uint32_t{h[32]} << 24 | h[33] << 16 | h[34] << 8 | h[35];
     if (trunk < 2 || trunk * 4096 > bytes.size()) {
@@ -111,12 +111,12 @@ std::string StoreWithDamagedFreeList() {
 
 // A database made by some other program, through SQLite itself.
 std::string ForeignDatabase(const char* sql) {
-    TempFolder folder;
+    TempDir folder;
     sqlite3* db = nullptr;
     sqlite3_open(folder.File("other.db").c_str(), &db);
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return ReadBytes(folder.File("other.db"));
+    return ReadAll(folder.File("other.db"));
 }
 
 struct DamagedCase {
@@ -157,7 +157,7 @@ std::vector<DamagedCase> DamagedCases() {
     return cases;
 }
 
-std::vector<std::string> DamagedNames(const TempFolder& folder) {
+std::vector<std::string> DamagedNames(const TempDir& folder) {
     std::vector<std::string> names;
     for (const std::string& name : folder.Names()) {
         if (name.rfind(std::string(kStoreFileName) + ".damaged-", 0) == 0) {
@@ -178,7 +178,7 @@ TEST(OpenStore, DamagedFileIsMovedAsideReportedAndKeptAndAFreshStoreStarts) {
     ASSERT_FALSE(StoreWithDamagedFreeList().empty()) << "the store must have free pages";
     for (const DamagedCase& c : DamagedCases()) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         WriteBytes(path, c.bytes);
         if (!c.walBytes.empty()) {
@@ -196,16 +196,16 @@ TEST(OpenStore, DamagedFileIsMovedAsideReportedAndKeptAndAFreshStoreStarts) {
         const auto damaged = DamagedNames(folder);
         ASSERT_FALSE(damaged.empty());
         const std::string moved = folder.File(damaged[0]);
-        EXPECT_EQ(ReadBytes(moved), c.bytes) << "the damaged file is kept unchanged";
+        EXPECT_EQ(ReadAll(moved), c.bytes) << "the damaged file is kept unchanged";
         const std::vector<std::string> companions(damaged.begin() + 1, damaged.end());
         if (c.walBytes.empty()) {
             EXPECT_TRUE(companions.empty() ||
                         (companions.size() == 1 && companions[0] == damaged[0] + "-wal" &&
-                         ReadBytes(moved + "-wal").empty()))
+                         ReadAll(moved + "-wal").empty()))
                 << ::testing::PrintToString(damaged);
         } else {
             EXPECT_EQ(companions, std::vector<std::string>{damaged[0] + "-wal"});
-            EXPECT_EQ(ReadBytes(moved + "-wal"), c.walBytes);
+            EXPECT_EQ(ReadAll(moved + "-wal"), c.walBytes);
         }
         const auto warnings = log.Of(LogKind::Warning);
         ASSERT_EQ(warnings.size(), 1u);
@@ -223,7 +223,7 @@ TEST(OpenStore, DamagedFileIsMovedAsideReportedAndKeptAndAFreshStoreStarts) {
 
 TEST(OpenStore, EmptyOrMissingFileIsAFreshStoreNotDamage) {
     for (bool createEmptyFile : {false, true}) {
-        TempFolder folder;
+        TempDir folder;
         const std::string nested = folder.File("not/yet/there");
         std::filesystem::create_directories(createEmptyFile ? nested : folder.path());
         if (createEmptyFile) {
@@ -238,7 +238,7 @@ TEST(OpenStore, EmptyOrMissingFileIsAFreshStoreNotDamage) {
 }
 
 TEST(OpenStore, DamagedNameSaysWhenAndCountsWhenTaken) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     std::tm when{};
     when.tm_year = 2026 - 1900;
@@ -259,7 +259,7 @@ TEST(OpenStore, DamagedNameSaysWhenAndCountsWhenTaken) {
 }
 
 TEST(OpenStore, SecondDamageNeverOverwritesTheFirst) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     for (unsigned seed : {10u, 11u}) {
         WriteBytes(path, RandomBytes(4096, seed));
@@ -267,8 +267,8 @@ TEST(OpenStore, SecondDamageNeverOverwritesTheFirst) {
     }
     const auto damaged = DamagedNames(folder);
     ASSERT_EQ(damaged.size(), 2u);
-    std::vector<std::string> contents = {ReadBytes(folder.File(damaged[0])),
-                                         ReadBytes(folder.File(damaged[1]))};
+    std::vector<std::string> contents = {ReadAll(folder.File(damaged[0])),
+                                         ReadAll(folder.File(damaged[1]))};
     std::sort(contents.begin(), contents.end());
     std::vector<std::string> expected = {RandomBytes(4096, 10), RandomBytes(4096, 11)};
     std::sort(expected.begin(), expected.end());
@@ -276,7 +276,7 @@ TEST(OpenStore, SecondDamageNeverOverwritesTheFirst) {
 }
 
 TEST(OpenStore, FolderThatCannotHoldAStoreGivesAnErrorAndAMemoryStore) {
-    TempFolder folder;
+    TempDir folder;
     WriteBytes(folder.File("file"), "a file, not a folder");
     LogRecorder log;
     auto store = OpenStore(folder.File("file"));
@@ -286,21 +286,21 @@ TEST(OpenStore, FolderThatCannotHoldAStoreGivesAnErrorAndAMemoryStore) {
     EXPECT_TRUE(Contains(errors[0], folder.File("file"))) << errors[0];
     EXPECT_FALSE(store->SetInt("a", 1));
     EXPECT_EQ(store->GetInt("a"), 1);
-    EXPECT_EQ(ReadBytes(folder.File("file")), "a file, not a folder");
+    EXPECT_EQ(ReadAll(folder.File("file")), "a file, not a folder");
 }
 
 // Saved data the game may read but not write (the file read-only, in a
 // folder it may not write): the player goes on from their progress, kept in
 // memory; nothing is moved, changed or made beside the file; one error says so.
 TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
-    TempFolder folder;
+    TempDir folder;
     {
         auto store = OpenStore(folder.path());
         ASSERT_TRUE(store->SetInt("_level", 7));
         ASSERT_TRUE(store->SetString("unlocked_data", ",0,3"));
     }
     const std::string path = folder.File(kStoreFileName);
-    const std::string before = ReadBytes(path);
+    const std::string before = ReadAll(path);
     ASSERT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -332,7 +332,7 @@ TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
 }
 

@@ -19,8 +19,8 @@ namespace bv {
 namespace {
 
 using test::LogRecorder;
-using test::ReadBytes;
-using test::TempFolder;
+using test::ReadAll;
+using test::TempDir;
 using test::WriteBytes;
 using Values = std::map<std::string, StoredValue>;
 
@@ -55,7 +55,7 @@ void WriteStore(const std::string& path, const Values& values) {
 
 // Changes the first `from` in the file's bytes to `to` (same length).
 void ChangeBytes(const std::string& path, const std::string& from, const std::string& to) {
-    std::string bytes = ReadBytes(path);
+    std::string bytes = ReadAll(path);
     const std::size_t at = bytes.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     bytes.replace(at, to.size(), to);
@@ -63,7 +63,7 @@ void ChangeBytes(const std::string& path, const std::string& from, const std::st
 }
 
 // The damaged files moved aside, without their journals.
-std::vector<std::string> DamagedNames(const TempFolder& folder) {
+std::vector<std::string> DamagedNames(const TempDir& folder) {
     std::vector<std::string> names;
     for (const std::string& name : folder.Names()) {
         const bool journal = name.ends_with("-wal") || name.ends_with("-journal");
@@ -130,11 +130,11 @@ TEST(SavedData, DamageTheFileFormatCannotSeeIsMovedAsideSaidAndTheSoundKeysKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         WriteStore(path, Progress());
         c.damage(path);
-        const std::string damagedBytes = ReadBytes(path);
+        const std::string damagedBytes = ReadAll(path);
 
         LogRecorder log;
         auto store = OpenStore(folder.path(), GameSavedData());
@@ -142,7 +142,7 @@ TEST(SavedData, DamageTheFileFormatCannotSeeIsMovedAsideSaidAndTheSoundKeysKept)
 
         const auto damaged = DamagedNames(folder);
         ASSERT_EQ(damaged.size(), 1u) << ::testing::PrintToString(folder.Names());
-        EXPECT_EQ(ReadBytes(folder.File(damaged[0])), damagedBytes);
+        EXPECT_EQ(ReadAll(folder.File(damaged[0])), damagedBytes);
         const auto warnings = log.Of(LogKind::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(Contains(warnings[0], "\"" + folder.File(damaged[0]) + "\"")) << warnings[0];
@@ -164,7 +164,7 @@ TEST(SavedData, DamageTheFileFormatCannotSeeIsMovedAsideSaidAndTheSoundKeysKept)
 }
 
 TEST(SavedData, EveryWriteKeepsTheSealAndUnknownKeysAreNotDamage) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     const Values values = With(Progress(), "a newer version's key", std::string("kept"));
     {
@@ -188,7 +188,7 @@ TEST(SavedData, EveryWriteKeepsTheSealAndUnknownKeysAreNotDamage) {
 // A store written before the seal existed is trusted as it is, once, and
 // sealed: from then on a changed byte in it is found.
 TEST(SavedData, StoreWithoutTheSealIsTrustedOnceAndSealed) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     {
         sqlite3* db = nullptr;
@@ -236,7 +236,7 @@ TEST(SavedData, FirstStartCutShortIsFinished) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        TempDir folder;
         WriteStore(folder.File(kStoreFileName), c.stored);
         LogRecorder log;
         auto store = OpenStore(folder.path(), GameSavedData());
@@ -246,7 +246,7 @@ TEST(SavedData, FirstStartCutShortIsFinished) {
     }
 
     // Values a first start does not write make it damage, not a cut-short start.
-    TempFolder folder;
+    TempDir folder;
     WriteStore(folder.File(kStoreFileName), {{"_sfx", 1}, {"_music", 0}});
     LogRecorder log;
     OpenStore(folder.path(), GameSavedData());
@@ -269,7 +269,7 @@ TEST(SavedData, JournalOfTheFirstTransactionOnAnEmptyFileIsNotDamage) {
     };
     for (const unsigned char pagesBefore : {0, 3}) {
         SCOPED_TRACE(static_cast<int>(pagesBefore));
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         WriteBytes(path, "");
         WriteBytes(path + "-journal", journal(pagesBefore));
@@ -283,7 +283,7 @@ TEST(SavedData, JournalOfTheFirstTransactionOnAnEmptyFileIsNotDamage) {
         } else {
             EXPECT_EQ(log.Of(LogKind::Warning).size(), 1u);
             ASSERT_EQ(DamagedNames(folder).size(), 1u);
-            EXPECT_EQ(ReadBytes(folder.File(DamagedNames(folder)[0] + "-journal")),
+            EXPECT_EQ(ReadAll(folder.File(DamagedNames(folder)[0] + "-journal")),
                       journal(pagesBefore));
         }
     }

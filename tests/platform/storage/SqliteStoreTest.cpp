@@ -17,7 +17,7 @@ namespace {
 
 using test::ChildProcess;
 using test::LogRecorder;
-using test::TempFolder;
+using test::TempDir;
 
 std::unique_ptr<SqliteStore> OpenFile(const std::string& path) {
     return SqliteStore::Open(path).store;
@@ -37,7 +37,7 @@ bool Contains(const std::string& text, const std::string& part) {
 TEST(SqliteStore, AcknowledgedWritesSurviveSigkill) {
     // Kill points spread over the first writes and well past them.
     for (int killAfter : {1, 2, 7, 30, 120}) {
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         ChildProcess child([&](ChildProcess& self) {
             auto store = OpenFile(path);
@@ -102,7 +102,7 @@ TEST(SqliteStore, KillDuringBatchKeepsAllOrNoneOfIt) {
          true},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         ASSERT_TRUE(OpenFile(path)->SetInt("coins_data", 100));
         ChildProcess child([&](ChildProcess& self) {
@@ -132,7 +132,7 @@ void LimitFileSize(rlim_t bytes) {
 }
 
 TEST(SqliteStore, FailedWriteIsLoggedReturnsFalseAndStaysInMemoryOnly) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     const std::string big(256 * 1024, 'b');
     ChildProcess child([&](ChildProcess& self) {
@@ -177,7 +177,7 @@ TEST(SqliteStore, FailedWriteIsLoggedReturnsFalseAndStaysInMemoryOnly) {
 }
 
 TEST(SqliteStore, StoreHeldByAnotherCopyIsLeftAloneAndThisCopyRunsInMemory) {
-    TempFolder folder;
+    TempDir folder;
     const std::string path = folder.File(kStoreFileName);
     ChildProcess other([&](ChildProcess& self) {
         auto store = OpenStore(folder.path());

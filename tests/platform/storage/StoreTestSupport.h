@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the store tests: a temporary folder, a log recorder and a forked
+// Helpers for the store tests: a log recorder and a forked
 // child process that reports back over a pipe (for kills, locks and limits that
 // must not touch the test process itself).
 #include <signal.h>
@@ -18,46 +18,9 @@
 #include <vector>
 
 #include "platform/device/Log.h"
+#include "support/TempDir.h"
 
 namespace bv::test {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "brevanto-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return _path; }
-    std::string File(std::string_view name) const { return _path + "/" + std::string(name); }
-    // Names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-  private:
-    std::string _path;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -11,14 +11,13 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
+#include "support/Frame.h"
 
 namespace bv {
 static void PrintTo(const Vec3& v, std::ostream* os) {
     *os << std::setprecision(9) << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
 namespace {
-
-constexpr std::int64_t kFrame = 16'666'667;
 
 class Tweens : public ::testing::Test {
   protected:
@@ -65,7 +64,7 @@ TEST_F(Tweens, HandlesAreNeverReusedWhileTheirTweensLive) {
         for (std::size_t i = 0; i < order.size(); i += 3) {
             Tween::Cancel(order[i]);
         }
-        engine.Frame(kFrame);
+        engine.Frame(test::kFrameNanos);
         for (auto it = live.begin(); it != live.end();) {
             it = Tween::IsTweening(*it) ? std::next(it) : live.erase(it);
         }
@@ -110,10 +109,10 @@ TEST_F(Tweens, EqualDelaysFireInStartOrderEvenInRecycledSlots) {
     for (int id : fillers) {
         Tween::Cancel(id);
     }
-    engine.Frame(kFrame);  // the cancelled slots return to the free list
+    engine.Frame(test::kFrameNanos);  // the cancelled slots return to the free list
     for (int i = 3; i < 6; ++i) {
         // Started a frame later with a frame less to wait: due together.
-        Tween::DelayedCall(0.1f - static_cast<float>(kFrame) / 1e9f, [&, i] {
+        Tween::DelayedCall(0.1f - static_cast<float>(test::kFrameNanos) / 1e9f, [&, i] {
             fired.push_back(i);
             frames.push_back(Time::frameCount());
         });
@@ -179,7 +178,7 @@ TEST_F(Tweens, TweenOfADestroyedObjectStopsWithoutTouchingItOrCompleting) {
     const int delayed = Tween::DelayedCall(o, 0.5f, [&] { ++done; });
     engine.RunFor(0.1);
     scene.Destroy(o);
-    engine.Frame(kFrame);  // still advanced: the object lives until the frame ends
+    engine.Frame(test::kFrameNanos);  // still advanced: the object lives until the frame ends
     const int before = updates;
     engine.RunFor(2.0);
     EXPECT_EQ(updates, before);
@@ -253,7 +252,7 @@ TEST_F(Tweens, EndlessPingPongNeverCompletes) {
     float low = 1, high = 0;
     const int id = Tween::MoveLocalX(o, 1, 0.25f).SetLoopPingPong().SetOnComplete([&] { ++done; });
     for (int i = 0; i < 600; ++i) {
-        engine.Frame(kFrame);
+        engine.Frame(test::kFrameNanos);
         low = std::min(low, o->transform().localPosition().x);
         high = std::max(high, o->transform().localPosition().x);
     }
@@ -269,10 +268,10 @@ TEST_F(Tweens, DelayedMoveStartsFromWhereTheObjectIsWhenTheDelayEnds) {
     engine.RunFor(0.05);
     EXPECT_EQ(o->transform().localPosition().x, 0.0f);  // untouched during the delay
     o->transform().SetLocalPosition({4, 0, 0});
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
+    engine.Frame(test::kFrameNanos);
+    engine.Frame(test::kFrameNanos);
+    engine.Frame(test::kFrameNanos);
+    engine.Frame(test::kFrameNanos);
     const float x = o->transform().localPosition().x;
     EXPECT_GT(x, 4.0f);
     EXPECT_LT(x, 10.0f);

@@ -11,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiTestScene.h"
+#include "support/Frame.h"
 
 namespace bv {
 namespace {
@@ -42,7 +43,7 @@ class TextEntry : public ::testing::Test {
     }
     Input& input() { return ui.engine.input(); }
     // Runs frames of `seconds` each until `total` seconds have passed.
-    void Wait(double total, double step = 1.0 / 60) {
+    void Wait(double total, double step = test::kFrameSeconds) {
         for (double t = 0; t < total - 1e-9; t += step) {
             ui.engine.Frame(SecondsToNanos(step));
         }
