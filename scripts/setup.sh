@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang clang-format clang-tidy libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev libimgui-dev
   libgles-dev libegl1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
