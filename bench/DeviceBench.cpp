@@ -10,6 +10,7 @@
 
 #include "platform/device/PngWriter.h"
 #include "platform/loop/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ BENCHMARK(BM_PngEncodeScreenshot)->Arg(1080)->Unit(benchmark::kMillisecond)->Ite
 // An engine frame while screenshots are encoded and written on the worker,
 // one after another: what the player's frame pays. max_us is the slowest frame.
 void BM_FrameWhileScreenshotIsWritten(benchmark::State& state) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("bv_bench_png_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const bv::test::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     const std::string path = (dir / "screenshot.png").string();
     const std::vector<std::uint8_t> rgb = Screen(1080);
     bv::Engine engine;
@@ -62,7 +62,6 @@ void BM_FrameWhileScreenshotIsWritten(benchmark::State& state) {
     }
     state.counters["max_us"] = slowest;
     state.counters["written"] = written;
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameWhileScreenshotIsWritten)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -11,6 +11,7 @@
 #include "app/GameHost.h"
 #include "platform/loop/Engine.h"
 #include "services/ScreenCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ double Millis(Clock::duration d) {
 // no frame over 50 ms). One iteration is one screenshot, from the call to the
 // settled promise.
 void BM_LongestFrameWhileAScreenshotIsEncoded(benchmark::State& state) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("bv_bench_capture_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const bv::test::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     bv::GameHost::Config config;
     config.dataDir = dir.string();
     double captureFrame = 0;
@@ -67,7 +67,6 @@ void BM_LongestFrameWhileAScreenshotIsEncoded(benchmark::State& state) {
             }
         }
     }
-    std::filesystem::remove_all(dir);
     state.counters["capture_frame_ms"] = captureFrame;
     state.counters["longest_frame_ms"] = longest;
     state.counters["frames_per_capture"] =

@@ -11,29 +11,15 @@
 #include "platform/storage/OpenStore.h"
 #include "platform/storage/SqliteStore.h"
 #include "support/AllocCounter.h"
+#include "support/TempDir.h"
 
 namespace {
 
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "brevanto-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
+using BenchFolder = bv::test::TempDir;
 
 // A store with the keys a player's progress holds.
 std::unique_ptr<bv::SqliteStore> OpenWithProgress(const BenchFolder& folder) {
-    auto store = bv::SqliteStore::Open(folder.path + "/" + bv::kStoreFileName).store;
+    auto store = bv::SqliteStore::Open(folder.File(bv::kStoreFileName)).store;
     store->SetInt("coins_data", 1250);
     store->SetInt("_level", 12);
     store->SetInt("player_data", 3);
@@ -114,7 +100,7 @@ void BM_StoreOpenWithProgress(benchmark::State& state) {
     BenchFolder folder;
     OpenWithProgress(folder);
     for (auto _ : state) {
-        auto store = bv::OpenStore(folder.path);
+        auto store = bv::OpenStore(folder.path());
         benchmark::DoNotOptimize(store.get());
     }
 }
