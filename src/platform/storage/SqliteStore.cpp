@@ -399,6 +399,14 @@ bool JournalOfAnEmptyFile(const std::string& path) {
 OpenError CheckFile(const std::string& path, bool* emptyJournal = nullptr) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // A named pipe or a device at the path is nothing the game made: opening
+    // a pipe to read it waits for a writer that may never come, and moving
+    // it aside would take it from whoever did make it. (A folder SQLite
+    // refuses by itself.)
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        return {SqliteStore::OpenProblem::Unusable, "not a regular file"};
+    }
     const auto size = fs::file_size(path, ec);
     if (ec || size == 0) {
         for (const char* suffix : {"-wal", "-journal"}) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -334,6 +335,44 @@ TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
+}
+
+// A named pipe, or a link to a device, where the store file should be: opening
+// one to read it would wait for a writer that never comes, and moving it aside
+// would take away something the game did not make. The game plays on in
+// memory, says so once, and leaves the thing where it is.
+TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
+    for (const std::string kind : {"named pipe", "link to /dev/null"}) {
+        SCOPED_TRACE(kind);
+        TempFolder folder;
+        const std::string path = folder.File(kStoreFileName);
+        if (kind == "named pipe") {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/null", path);
+        }
+        ChildProcess child([&](ChildProcess& self) {
+            // A store that blocks on the pipe ends here, and the test fails.
+            alarm(60);
+            LogRecorder log;
+            auto store = OpenStore(folder.path());
+            const auto errors = log.Of(LogKind::Error);
+            self.Check(errors.size() == 1 && Contains(errors[0], "\"" + path + "\"") &&
+                           Contains(errors[0], "not a regular file"),
+                       "one error names the path and what it is");
+            self.Check(log.Of(LogKind::Warning).empty(), "nothing is reported as damaged");
+            self.Check(store && !store->SetInt("_level", 3) && store->GetInt("_level") == 3,
+                       "kept in memory, not saved");
+        });
+        const auto lines = child.ReceiveAll();
+        const int status = child.Wait();
+        EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(kind == "named pipe" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+    }
 }
 
 }  // namespace
