@@ -551,6 +551,10 @@ def classify(sec, label, folder, good, mutated_bytes, result):
     if store is None:
         sec.fault("other", f"{label}: no dump")
         return "no dump"
+    if mutated_bytes == b"":
+        # An empty file is what SQLite leaves when the first start is killed
+        # before its first write: a fresh store by design, nothing to keep.
+        return "empty file: fresh start"
     if all(store.get(k) == good.get(k) for k in progress_keys):
         if warned:
             return "kept (warned)"
@@ -736,6 +740,7 @@ def interruptions(r, tmp, sec, workers, kills):
           timeout=300)
     full = time.time() - t0
     rnd = random.Random(91)
+    seen = {}
 
     def autoplay_kill(i):
         folder = tempfile.mkdtemp(dir=tmp, prefix="kill-")
@@ -758,6 +763,9 @@ def interruptions(r, tmp, sec, workers, kills):
             sec.fault("silent_loss", f"kill {i} at {delay:.2f}s: store reported damaged")
         level = store.get("_level", 1)
         got = store.get("coins_data", 0)
+        with sec.lock:
+            key = f"autoplay level {level}"
+            seen[key] = seen.get(key, 0) + 1
         last = printed[-1]["level"] if printed else 0
         if printed and level <= last:
             sec.fault("silent_loss", f"kill {i}: level {last} reported but store at level {level}")
@@ -777,7 +785,12 @@ def interruptions(r, tmp, sec, workers, kills):
     # Scripted runs: level 1 banked, then a purchase in the inventory.
     with open(GOOD_SCRIPT) as f:
         text = f.read()
-    buy = text + "click Inventory\nclick Slot1\nwait 1\nclick Close\nwait 1\ndump\n"
+    # Level 1 banked (4 coins), three adverts watched for free coins, then
+    # the Roadster (250) bought: every step that saves is followed by a dump.
+    buy = text + "click Inventory\nwait 1\n"
+    for _ in range(3):
+        buy += "click FreeCoins\nwait 3\nad watch\nwait 35\ndump\n"
+    buy += "click Slot1\nwait 1\ndump\nclick Close\nwait 1\ndump\n"
     buy_path = os.path.join(tmp, "kill-buy.txt")
     with open(buy_path, "w") as f:
         f.write(buy)
@@ -801,7 +814,6 @@ def interruptions(r, tmp, sec, workers, kills):
         p.send_signal(signal.SIGKILL)
         p.communicate()
         sec.tried += 1
-        values = store_values(folder) if os.path.exists(os.path.join(folder, "brevanto.db")) else {}
         rc, o, e, store = read_store(folder)
         if rc != 0 or store is None:
             sec.fault("other", f"script kill {i}: the store does not open: {e[:160]!r}")
@@ -809,6 +821,9 @@ def interruptions(r, tmp, sec, workers, kills):
         if b"damaged" in o:
             sec.fault("silent_loss", f"script kill {i} at {delay:.2f}s: store reported damaged")
         now = {k: store.get(k) for k in ("_level", "coins_data", "unlocked_data", "player_data")}
+        with sec.lock:
+            key = f"script state {allowed.index(now) if now in allowed else 'other'}"
+            seen[key] = seen.get(key, 0) + 1
         if now not in allowed:
             kind = ("double_pay" if (now.get("coins_data") or 0) > max((s.get("coins_data") or 0) for s in allowed)
                     or (now["_level"] == 1 and (now.get("coins_data") or 0) > 0) else "silent_loss")
@@ -818,7 +833,8 @@ def interruptions(r, tmp, sec, workers, kills):
     n_auto = kills * 2 // 3
     parallel(autoplay_kill, range(n_auto), workers)
     parallel(script_kill, range(kills - n_auto), workers)
-    return ref, states
+    return {"reference": [(l["level"], l["cleared"], l["score"]) for l in ref],
+            "script states": states, "stores found": dict(sorted(seen.items()))}
 
 
 # ---------------------------------------------------------------- hostile servers
@@ -921,7 +937,7 @@ class Hostile(http.server.BaseHTTPRequestHandler):
             w.write(b"\x00\x01garbage\r\n\r\n")
         elif mode == "http09":
             w.write(b"ok")
-        elif mode == "status-line-crlf":
+        elif mode == "escape-in-reason":
             w.write(b"HTTP/1.1 200 \x1b[31mOK\r\nContent-Length: 0\r\n\r\n")
         elif mode == "weird-code":
             w.write(b"HTTP/1.1 299 Whatever\r\nContent-Length: 0\r\n\r\n")
@@ -939,6 +955,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        pass  # the client hanging up on a hostile answer is the point
+
 
 def hostile_servers(r, tmp, sec, workers):
     server = Server(("127.0.0.1", 0), Hostile)
@@ -948,7 +967,7 @@ def hostile_servers(r, tmp, sec, workers):
     modes = {
         "ok": True, "created": True, "nocontent": True, "huge-body": True, "short-body": True,
         "huge-header": True, "many-headers": True, "binary-body": True, "slow": True,
-        "weird-code": True, "status-line-crlf": True, "http10": True,
+        "weird-code": True, "escape-in-reason": True, "http10": True,
         "status-301": False, "status-302": False, "status-307": False, "redirect-away": False,
         "status-400": False, "status-404": False, "status-429": False, "status-500": False,
         "status-503": False, "reset": False, "close": False, "never": False,
@@ -1050,7 +1069,7 @@ def main():
         extra["saved-data outcomes"] = saved_data(r, tmp, s, a.jobs, a.mutants)
     if want("kills"):
         s = Section("kill -9"); sections.append(s)
-        interruptions(r, tmp, s, a.jobs, a.kills)
+        extra["kill -9"] = interruptions(r, tmp, s, a.jobs, a.kills)
     if want("servers"):
         s = Section("hostile servers"); sections.append(s)
         hostile_servers(r, tmp, s, a.jobs)
