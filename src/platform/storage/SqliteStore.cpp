@@ -401,11 +401,17 @@ OpenError CheckFile(const std::string& path, bool* emptyJournal = nullptr) {
     std::error_code ec;
     // A named pipe or a device at the path is nothing the game made: opening
     // a pipe to read it waits for a writer that may never come, and moving
-    // it aside would take it from whoever did make it. (A folder SQLite
-    // refuses by itself.)
-    const fs::file_status status = fs::status(path, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-        return {SqliteStore::OpenProblem::Unusable, "not a regular file"};
+    // it aside would take it from whoever did make it. (A folder in the
+    // file's place SQLite refuses by itself.)
+    // The same for the journals beside it, which SQLite opens to read.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const fs::file_status status = fs::status(path + suffix, ec);
+        if (!ec && fs::exists(status) && !fs::is_regular_file(status) &&
+            !(*suffix == '\0' && fs::is_directory(status))) {
+            return {SqliteStore::OpenProblem::Unusable,
+                    *suffix ? std::string(suffix) + " beside it is not a regular file"
+                            : std::string("not a regular file")};
+        }
     }
     const auto size = fs::file_size(path, ec);
     if (ec || size == 0) {

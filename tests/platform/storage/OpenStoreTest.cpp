@@ -337,20 +337,25 @@ TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
 }
 
-// A named pipe, or a link to a device, where the store file should be: opening
+// A named pipe, or a link to a device, where the store file or its journal should be: opening
 // one to read it would wait for a writer that never comes, and moving it aside
 // would take away something the game did not make. The game plays on in
 // memory, says so once, and leaves the thing where it is.
 TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
-    for (const std::string kind : {"named pipe", "link to /dev/null"}) {
+    for (const std::string kind : {"named pipe", "link to /dev/null", "named pipe as journal"}) {
         SCOPED_TRACE(kind);
         TempFolder folder;
         const std::string path = folder.File(kStoreFileName);
         if (kind == "named pipe") {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        } else {
+        } else if (kind == "link to /dev/null") {
             std::filesystem::create_symlink("/dev/null", path);
+        } else {
+            ASSERT_TRUE(OpenStore(folder.path())->SetInt("_level", 7));
+            ASSERT_EQ(mkfifo((path + "-journal").c_str(), 0600), 0);
         }
+        const std::vector<std::string> names = folder.Names();
+        const std::string before = kind == "named pipe as journal" ? ReadBytes(path) : "";
         ChildProcess child([&](ChildProcess& self) {
             // A store that blocks on the pipe ends here, and the test fails.
             alarm(60);
@@ -368,10 +373,16 @@ TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
         const int status = child.Wait();
         EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{kStoreFileName});
+        EXPECT_EQ(folder.Names(), names);
         struct stat st {};
-        ASSERT_EQ(lstat(path.c_str(), &st), 0);
-        EXPECT_EQ(kind == "named pipe" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        if (kind == "named pipe as journal") {
+            EXPECT_EQ(ReadBytes(path), before);
+            ASSERT_EQ(lstat((path + "-journal").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        } else {
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_EQ(kind == "named pipe" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        }
     }
 }
 
