@@ -656,6 +656,11 @@ def saved_data(r, tmp, sec, workers, mutants):
                 os.symlink("/dev/null", path)
             elif kind == "dangling":
                 os.symlink(os.path.join(f, "nowhere"), path)
+            elif kind == "fifo journal":
+                with open(path, "wb") as out:
+                    out.write(good_bytes)
+                os.mkfifo(path + "-journal")
+                return good_bytes
             elif kind == "journal":
                 with open(path, "wb") as out:
                     out.write(good_bytes)
@@ -671,7 +676,7 @@ def saved_data(r, tmp, sec, workers, mutants):
             return None
         return setup
 
-    for kind in ["dir", "fifo", "symlink-null", "dangling", "journal", "wal"]:
+    for kind in ["dir", "fifo", "symlink-null", "dangling", "fifo journal", "journal", "wal"]:
         cases.append((f"brevanto.db is a {kind}", folder_case(kind)))
     counts = {}
 
