@@ -344,7 +344,7 @@ TEST(OpenStore, ReadOnlySavedDataIsPlayedOnFromMemoryAndLeftAsItIs) {
 TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
     for (const std::string kind : {"named pipe", "link to /dev/null", "named pipe as journal"}) {
         SCOPED_TRACE(kind);
-        TempFolder folder;
+        TempDir folder;
         const std::string path = folder.File(kStoreFileName);
         if (kind == "named pipe") {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -355,7 +355,7 @@ TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
             ASSERT_EQ(mkfifo((path + "-journal").c_str(), 0600), 0);
         }
         const std::vector<std::string> names = folder.Names();
-        const std::string before = kind == "named pipe as journal" ? ReadBytes(path) : "";
+        const std::string before = kind == "named pipe as journal" ? ReadAll(path) : "";
         ChildProcess child([&](ChildProcess& self) {
             // A store that blocks on the pipe ends here, and the test fails.
             alarm(60);
@@ -376,7 +376,7 @@ TEST(OpenStore, StorePathThatIsNotAFileIsLeftAloneAndPlayedFromMemory) {
         EXPECT_EQ(folder.Names(), names);
         struct stat st {};
         if (kind == "named pipe as journal") {
-            EXPECT_EQ(ReadBytes(path), before);
+            EXPECT_EQ(ReadAll(path), before);
             ASSERT_EQ(lstat((path + "-journal").c_str(), &st), 0);
             EXPECT_TRUE(S_ISFIFO(st.st_mode));
         } else {
