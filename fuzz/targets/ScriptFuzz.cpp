@@ -3,7 +3,6 @@
 // command a line, parses to the same commands.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "FuzzInput.h"
@@ -14,45 +13,6 @@ namespace bv::fuzz {
 namespace {
 
 using Kind = ScriptCommand::Kind;
-
-std::string Seconds(double s) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", s);
-    return buf;
-}
-
-std::string OnOff(bool flag) {
-    return flag ? "on" : "off";
-}
-
-// One command as a script line.
-std::string Line(const ScriptCommand& c) {
-    switch (c.kind) {
-        case Kind::Wait:
-            return Concat("wait ", Seconds(c.seconds));
-        case Kind::Tap:
-            return "tap";
-        case Kind::Click:
-            return Concat("click ", c.name);
-        case Kind::Type:
-            return Concat("type ", c.name, " ", c.text);
-        case Kind::Key:
-            return Concat("key ", c.name);
-        case Kind::Online:
-            return Concat("online ", OnOff(c.flag));
-        case Kind::AdsFill:
-            return Concat("ads fill ", OnOff(c.flag));
-        case Kind::AdsLatency:
-            return Concat("ads latency ", Seconds(c.seconds));
-        case Kind::AdWatch:
-            return "ad watch";
-        case Kind::AdClose:
-            return "ad close";
-        case Kind::Dump:
-            return "dump";
-    }
-    return "";
-}
 
 bool SameCommand(const ScriptCommand& a, const ScriptCommand& b) {
     return a.kind == b.kind && a.seconds == b.seconds && a.flag == b.flag && a.name == b.name &&
@@ -107,7 +67,7 @@ class ScriptFuzz final : public FuzzSession {
 
         std::string canonical;
         for (const ScriptCommand& c : parsed.commands) {
-            canonical += Line(c);
+            canonical += WriteScriptCommand(c);
             canonical += '\n';
         }
         const ScriptParseResult again = ParseScript(canonical);

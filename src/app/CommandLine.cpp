@@ -2,43 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 
+#include "app/Script.h"
 #include "platform/device/Printable.h"
 
 namespace bv {
-
-bool ParseInt(const std::string& text, int& out) {
-    if (text.empty()) {
-        return false;
-    }
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (*begin == '+') {
-        ++begin;
-    }
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ParseUint64(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text[0] == '-') {
-        return false;
-    }
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-bool ParseSeconds(const std::string& text, double& out) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
-}
 
 namespace {
 
@@ -134,12 +102,12 @@ bool Autoplay(Options& o, const std::string*, std::string&) {
 }
 
 bool ScreenshotAfter(Options& o, const std::string* v, std::string& error) {
-    double seconds = 0;
-    if (!ParseSeconds(v[0], seconds)) {
+    const std::optional<double> seconds = ParseSeconds(v[0]);
+    if (!seconds) {
         error = "--screenshot-after needs seconds, got " + Quote(v[0]);
         return false;
     }
-    o.screenshotAfter = seconds;
+    o.screenshotAfter = *seconds;
     o.screenshotFile = v[1];
     return true;
 }
@@ -348,11 +316,9 @@ Options for every mode:
 An option given to a mode it does not apply to is a usage error.
 
 Script commands (one a line; blank lines and # comments ignored):
-  wait S | tap | click NAME | type NAME TEXT | key back|space|zero
-  online on|off | ads fill on|off | ads latency S | ad watch | ad close | dump
-
-Exit status: 0 success, 1 failure while running, 2 usage error.
 )";
+    out += ScriptUsage(80);
+    out += "\nExit status: 0 success, 1 failure while running, 2 usage error.\n";
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Numbers.h"
+
 namespace bv {
 
 enum class Mode { Window, Script, Level, Autoplay, Help, Version };
@@ -72,10 +74,5 @@ inline constexpr long kMaxWindowPixels = 7680L * 4320L;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
-
-// Whole-string integer parsing (no sign games, no trailing junk, no overflow).
-bool ParseInt(const std::string& text, int& out);
-bool ParseUint64(const std::string& text, std::uint64_t& out);
-bool ParseSeconds(const std::string& text, double& out);
 
 }  // namespace bv

@@ -1,9 +1,10 @@
 #include "app/Script.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "app/Numbers.h"
 
 namespace bv {
 namespace {
@@ -43,17 +44,6 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
-bool ParseDuration(std::string_view word, double& out) {
-    if (word.empty() || word.size() > 32) {
-        return false;
-    }
-    std::string copy(word);
-    char* end = nullptr;
-    out = std::strtod(copy.c_str(), &end);
-    // A script waits minutes at most; a day bounds runaway values.
-    return end == copy.c_str() + copy.size() && std::isfinite(out) && out >= 0 && out <= 86400;
-}
-
 // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on
 // `"'" + std::string(x)`.
 std::string Quoted(std::string_view prefix, std::string_view word, std::string_view suffix) {
@@ -65,16 +55,114 @@ std::string Quoted(std::string_view prefix, std::string_view word, std::string_v
     return out;
 }
 
-bool ParseOnOff(std::string_view word, bool& out) {
-    if (word == "on") {
-        out = true;
-        return true;
+using K = ScriptCommand::Kind;
+using A = ScriptArgument;
+
+constexpr ScriptCommandSpec kCommands[] = {
+    {K::Wait, "wait", "S", A::Seconds, "seconds (a number from 0 to 86400)"},
+    {K::Tap, "tap", "", A::None, ""},
+    {K::Click, "click", "NAME", A::Control, "one control name"},
+    {K::Type, "type", "NAME TEXT", A::ControlAndText, "a control name and a text"},
+    {K::Key, "key", "back|space|zero", A::Choice, "back, space or zero"},
+    {K::Online, "online", "on|off", A::OnOff, "on or off"},
+    {K::AdsFill, "ads fill", "on|off", A::OnOff, "on or off"},
+    {K::AdsLatency, "ads latency", "S", A::Seconds, "seconds"},
+    {K::AdWatch, "ad watch", "", A::None, ""},
+    {K::AdClose, "ad close", "", A::None, ""},
+    {K::Dump, "dump", "", A::None, ""},
+};
+
+const ScriptCommandSpec& SpecOf(K kind) {
+    for (const ScriptCommandSpec& spec : kCommands) {
+        if (spec.kind == kind) {
+            return spec;
+        }
     }
-    if (word == "off") {
-        out = false;
-        return true;
+    return kCommands[0];  // every kind has its row
+}
+
+std::string_view FirstWord(std::string_view words) {
+    return words.substr(0, words.find(' '));
+}
+
+// "ads fill" -> "fill"; "" for a command of one word.
+std::string_view SubWord(std::string_view words) {
+    const std::size_t space = words.find(' ');
+    return space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+}
+
+// Whether `word` is one of the '|'-separated words of `choices`.
+bool IsChoice(std::string_view choices, std::string_view word) {
+    while (true) {
+        const std::size_t bar = choices.find('|');
+        if (choices.substr(0, bar) == word) {
+            return true;
+        }
+        if (bar == std::string_view::npos) {
+            return false;
+        }
+        choices.remove_prefix(bar + 1);
+    }
+}
+
+// Reads the argument into `cmd`. `args` is trimmed; `rest` is everything
+// after the one blank that ends the command's words.
+bool ParseArgument(const ScriptCommandSpec& spec, std::string_view args, std::string_view rest,
+                   ScriptCommand& cmd) {
+    switch (spec.argument) {
+        case A::None:
+            return args.empty();
+        case A::Seconds: {
+            // The bound on the length keeps runaway digit strings out.
+            const std::optional<double> seconds =
+                args.size() > 32 ? std::nullopt : ParseSeconds(args, kMaxScriptSeconds);
+            cmd.seconds = seconds.value_or(0);
+            return seconds.has_value();
+        }
+        case A::OnOff:
+            cmd.flag = args == "on";
+            return args == "on" || args == "off";
+        case A::Control:
+            cmd.name = std::string(args);
+            return !cmd.name.empty() && cmd.name.find_first_of(" \t") == std::string::npos;
+        case A::ControlAndText: {
+            cmd.name = std::string(NextWord(rest));
+            // The text is the rest of the line exactly as written; only the CR
+            // of a CRLF line end goes.
+            while (!rest.empty() && rest.back() == '\r') {
+                rest.remove_suffix(1);
+            }
+            cmd.text = std::string(rest);
+            return !cmd.name.empty();
+        }
+        case A::Choice:
+            cmd.name = std::string(args);
+            return IsChoice(spec.usage, args);
     }
     return false;
+}
+
+// "ad needs watch or close", "ads needs 'fill on|off' or 'latency S'".
+std::string GroupError(std::string_view group) {
+    std::string out(group);
+    out += " needs ";
+    bool first = true;
+    for (const ScriptCommandSpec& spec : kCommands) {
+        if (FirstWord(spec.words) != group || SubWord(spec.words).empty()) {
+            continue;
+        }
+        out += first ? "" : " or ";
+        first = false;
+        if (spec.usage.empty()) {
+            out += SubWord(spec.words);
+        } else {
+            std::string sub(SubWord(spec.words));
+            sub += ' ';
+            sub += spec.usage;
+            out = Quoted(out, sub, "");
+        }
+    }
+    return out;
 }
 
 // What one line holds.
@@ -87,89 +175,96 @@ LineKind ParseLine(std::string_view raw, ScriptCommand& cmd, std::string& error)
     if (Trim(line).empty() || line.front() == '#') {
         return LineKind::Skip;
     }
-    auto fail = [&](std::string message) { error = std::move(message); };
     std::string_view rest = line;
     const std::string_view word = NextWord(rest);
-    const std::string_view args = Trim(rest);
-    using K = ScriptCommand::Kind;
-    auto noArgs = [&](K kind) {
-        if (!args.empty()) {
-            fail(Quoted("", word, " takes no argument"));
-        }
-        cmd.kind = kind;
-    };
+    std::string_view args = Trim(rest);
 
-    if (word == "wait") {
-        cmd.kind = K::Wait;
-        if (!ParseDuration(args, cmd.seconds)) {
-            fail("wait needs seconds (a number from 0 to 86400)");
+    // A command of one word, or the group its first word opens ("ads fill").
+    const ScriptCommandSpec* spec = nullptr;
+    bool group = false;
+    for (const ScriptCommandSpec& s : kCommands) {
+        if (s.words == word) {
+            spec = &s;
+            break;
         }
-    } else if (word == "tap") {
-        noArgs(K::Tap);
-    } else if (word == "click") {
-        cmd.kind = K::Click;
-        cmd.name = std::string(args);
-        if (cmd.name.empty() || cmd.name.find_first_of(" \t") != std::string::npos) {
-            fail("click needs one control name");
-        }
-    } else if (word == "type") {
-        cmd.kind = K::Type;
-        std::string_view r = rest;
-        cmd.name = std::string(NextWord(r));
-        // The text is the rest of the line exactly as written; only the CR
-        // of a CRLF line end goes.
-        while (!r.empty() && r.back() == '\r') {
-            r.remove_suffix(1);
-        }
-        cmd.text = std::string(r);
-        if (cmd.name.empty()) {
-            fail("type needs a control name and a text");
-        }
-    } else if (word == "key") {
-        cmd.kind = K::Key;
-        cmd.name = std::string(args);
-        if (cmd.name != "back" && cmd.name != "space" && cmd.name != "zero") {
-            fail("key needs back, space or zero");
-        }
-    } else if (word == "online") {
-        cmd.kind = K::Online;
-        if (!ParseOnOff(args, cmd.flag)) {
-            fail("online needs on or off");
-        }
-    } else if (word == "ads") {
+        group = group || FirstWord(s.words) == word;
+    }
+    if (!spec && group) {
         std::string_view r = args;
         const std::string_view sub = NextWord(r);
-        const std::string_view value = Trim(r);
-        if (sub == "fill") {
-            cmd.kind = K::AdsFill;
-            if (!ParseOnOff(value, cmd.flag)) {
-                fail("ads fill needs on or off");
+        for (const ScriptCommandSpec& s : kCommands) {
+            if (FirstWord(s.words) == word && SubWord(s.words) == sub) {
+                spec = &s;
             }
-        } else if (sub == "latency") {
-            cmd.kind = K::AdsLatency;
-            if (!ParseDuration(value, cmd.seconds)) {
-                fail("ads latency needs seconds");
-            }
-        } else {
-            fail("ads needs 'fill on|off' or 'latency S'");
         }
-    } else if (word == "ad") {
-        if (args == "watch") {
-            cmd.kind = K::AdWatch;
-        } else if (args == "close") {
-            cmd.kind = K::AdClose;
-        } else {
-            fail("ad needs watch or close");
+        args = Trim(r);
+        rest = args;
+        if (!spec || (spec->argument == A::None && !args.empty())) {
+            error = GroupError(word);
+            return LineKind::Bad;
         }
-    } else if (word == "dump") {
-        noArgs(K::Dump);
-    } else {
-        fail(Quoted("unknown command ", word, ""));
     }
-    return error.empty() ? LineKind::Command : LineKind::Bad;
+    if (!spec) {
+        error = Quoted("unknown command ", word, "");
+        return LineKind::Bad;
+    }
+    cmd.kind = spec->kind;
+    if (!ParseArgument(*spec, args, rest, cmd)) {
+        error = spec->argument == A::None
+                    ? Quoted("", word, " takes no argument")
+                    : std::string(spec->words) + " needs " + std::string(spec->needs);
+        return LineKind::Bad;
+    }
+    return LineKind::Command;
 }
 
 }  // namespace
+
+std::span<const ScriptCommandSpec> ScriptCommands() {
+    return kCommands;
+}
+
+std::string ScriptUsage(std::size_t width) {
+    std::string out;
+    std::string line = "  ";
+    for (const ScriptCommandSpec& spec : kCommands) {
+        std::string entry(spec.words);
+        if (!spec.usage.empty()) {
+            entry += ' ';
+            entry += spec.usage;
+        }
+        if (line.size() > 2 && line.size() + 3 + entry.size() > width) {
+            out += line + "\n";
+            line = "  ";
+        }
+        line += line.size() > 2 ? " | " : "";
+        line += entry;
+    }
+    return out + line + "\n";
+}
+
+std::string WriteScriptCommand(const ScriptCommand& command) {
+    const ScriptCommandSpec& spec = SpecOf(command.kind);
+    std::string out(spec.words);
+    switch (spec.argument) {
+        case A::None:
+            return out;
+        case A::Seconds: {
+            // Enough digits to read back the same double.
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.17g", command.seconds);
+            return out + " " + buf;
+        }
+        case A::OnOff:
+            return out + (command.flag ? " on" : " off");
+        case A::Control:
+        case A::Choice:
+            return out + " " + command.name;
+        case A::ControlAndText:
+            return out + " " + command.name + " " + command.text;
+    }
+    return out;
+}
 
 void ScriptParser::Fail(std::string message) {
     _result.commands.clear();

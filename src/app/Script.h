@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,38 @@ struct ScriptCommand {
     std::string name;    // click, type, key
     std::string text;    // type
 };
+
+// The longest wait a script may ask for: a script waits minutes at most, and
+// a day bounds runaway values.
+inline constexpr double kMaxScriptSeconds = 86400;
+
+// What follows a command's words on its line.
+enum class ScriptArgument {
+    None,
+    Seconds,         // `seconds`
+    OnOff,           // `flag`
+    Control,         // `name`: one word
+    ControlAndText,  // `name`, then `text` to the end of the line
+    Choice,          // `name`: one of the words of the usage, "back|space|zero"
+};
+
+// One command of the script language. The table of them drives the parser,
+// the help text and the writer that turns a command back into its line.
+struct ScriptCommandSpec {
+    ScriptCommand::Kind kind;
+    std::string_view words;  // "tap", "ads latency": a group shares its first word
+    std::string_view usage;  // what follows the words in the help: "S", "NAME TEXT"
+    ScriptArgument argument;
+    std::string_view needs;  // "<words> needs <needs>" when the argument is not valid
+};
+std::span<const ScriptCommandSpec> ScriptCommands();
+
+// The commands as the help lists them ("wait S | tap | ..."), in lines of at
+// most `width` columns, each indented by two spaces and ended by '\n'.
+std::string ScriptUsage(std::size_t width);
+
+// The command as a line (without '\n') that parses back to the same command.
+std::string WriteScriptCommand(const ScriptCommand& command);
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands;

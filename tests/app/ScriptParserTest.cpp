@@ -115,3 +115,86 @@ TEST(ScriptParser, BoundsFailOnTheLineThatCrossesThem) {
     EXPECT_NE(r.error.find("script is longer than"), std::string::npos) << r.error;
     EXPECT_TRUE(r.commands.empty());
 }
+
+// What a player reads when a line is wrong: the command's words and what its
+// argument needs, or the commands a group's first word may open.
+TEST(ScriptParser, BadLinesSayWhatTheCommandNeeds) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump", "unknown command 'jump'"},
+        {"wait 86400.5", "wait needs seconds (a number from 0 to 86400)"},
+        {"wait 0000000000000000000000000000000001",
+         "wait needs seconds (a number from 0 to 86400)"},
+        {"tap twice", "'tap' takes no argument"},
+        {"dump now", "'dump' takes no argument"},
+        {"click", "click needs one control name"},
+        {"type", "type needs a control name and a text"},
+        {"key enter", "key needs back, space or zero"},
+        {"key back|space", "key needs back, space or zero"},
+        {"online", "online needs on or off"},
+        {"ads fill yes", "ads fill needs on or off"},
+        {"ads latency -1", "ads latency needs seconds"},
+        {"ads", "ads needs 'fill on|off' or 'latency S'"},
+        {"ads tap", "ads needs 'fill on|off' or 'latency S'"},
+        {"ad", "ad needs watch or close"},
+        {"ad watch now", "ad needs watch or close"},
+        {"fill on", "unknown command 'fill'"},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseScript(c.line);
+        EXPECT_EQ(r.errorLine, 1) << c.line;
+        EXPECT_EQ(r.error, c.error) << c.line;
+    }
+}
+
+TEST(ScriptParser, GroupedCommandsAllowBlanksBetweenTheirWords) {
+    const auto r = ParseScript("ads \t latency   86400 \nad  close\t\n");
+    ASSERT_EQ(r.errorLine, 0) << r.error;
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].kind, K::AdsLatency);
+    EXPECT_DOUBLE_EQ(r.commands[0].seconds, 86400);
+    EXPECT_EQ(r.commands[1].kind, K::AdClose);
+}
+
+// Every command of the language, written out, reads back as itself.
+TEST(ScriptParser, WrittenCommandsParseBackToThemselves) {
+    bv::ScriptCommand sample;
+    sample.seconds = 0.1;  // no short decimal form in binary
+    sample.flag = true;
+    sample.name = "back";
+    sample.text = " two  spaces ";
+    for (const bv::ScriptCommandSpec& spec : bv::ScriptCommands()) {
+        bv::ScriptCommand c = sample;
+        c.kind = spec.kind;
+        const std::string line = bv::WriteScriptCommand(c);
+        const auto r = ParseScript(line);
+        ASSERT_EQ(r.errorLine, 0) << line << ": " << r.error;
+        ASSERT_EQ(r.commands.size(), 1u) << line;
+        const bv::ScriptCommand& back = r.commands[0];
+        EXPECT_EQ(back.kind, spec.kind) << line;
+        if (spec.argument == bv::ScriptArgument::Seconds) {
+            EXPECT_EQ(back.seconds, sample.seconds) << line;
+        }
+        if (spec.argument == bv::ScriptArgument::ControlAndText) {
+            EXPECT_EQ(back.text, sample.text) << line;
+        }
+        if (spec.argument != bv::ScriptArgument::None &&
+            spec.argument != bv::ScriptArgument::Seconds &&
+            spec.argument != bv::ScriptArgument::OnOff) {
+            EXPECT_EQ(back.name, sample.name) << line;
+        }
+    }
+}
+
+TEST(ScriptParser, UsageListsEveryCommandWithinTheWidth) {
+    EXPECT_EQ(bv::ScriptUsage(80),
+              "  wait S | tap | click NAME | type NAME TEXT | key back|space|zero\n"
+              "  online on|off | ads fill on|off | ads latency S | ad watch | ad close | dump\n");
+    EXPECT_EQ(bv::ScriptUsage(10),
+              "  wait S\n  tap\n  click NAME\n  type NAME TEXT\n"
+              "  key back|space|zero\n  online on|off\n  ads fill on|off\n"
+              "  ads latency S\n  ad watch\n  ad close\n  dump\n");
+}
