@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "BuildSettings.h"
 #include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "app/HeadlessGame.h"
@@ -14,7 +15,51 @@
 
 namespace bv {
 
+namespace {
+
+int RunAllLevels(const Options& o) {
+    // A throwaway store unless --data-dir names one.
+    return RunAutoplay(o);
+}
+
+int RunHeadlessScript(const Options& o) {
+    GameHost::Config config;
+    config.dataDir = o.dataDir ? *o.dataDir : Paths::DefaultDataPath();
+    config.seed = o.seed;
+    return RunScriptMode(o.scriptPath, config);
+}
+
+int RunInWindow(const Options& o) {
+    Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
+    return RunWindow(o, BootGameInWindow);
+}
+
+}  // namespace
+
 int RunProgram(const Options& o) {
+    int (*run)(const Options&) = nullptr;
+    switch (o.mode) {
+        case Mode::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case Mode::Version:
+            std::printf("brevanto %s\n", build::kVersion);
+            return 0;
+        // The level viewer and the automatic player never touch the player's
+        // saved data, so they do not even create the data folder.
+        case Mode::Level:
+            run = RunLevelViewer;
+            break;
+        case Mode::Autoplay:
+            run = RunAllLevels;
+            break;
+        case Mode::Script:
+            run = RunHeadlessScript;
+            break;
+        case Mode::Window:
+            run = RunInWindow;
+            break;
+    }
     if (o.seed) {
         Random::Seed(*o.seed);
     }
@@ -24,29 +69,7 @@ int RunProgram(const Options& o) {
             return 2;
         }
     }
-    // Modes that never touch the player's saved data come first, so they do
-    // not even create the data folder.
-    switch (o.mode) {
-        case Mode::Level:
-            return RunLevelViewer(o);
-        case Mode::Autoplay:
-            // A throwaway store unless --data-dir names one.
-            return RunAutoplay(o);
-        default:
-            break;
-    }
-    if (o.mode == Mode::Script) {
-        GameHost::Config config;
-        config.dataDir = o.dataDir ? *o.dataDir : Paths::DefaultDataPath();
-        config.seed = o.seed;
-        return RunScriptMode(o.scriptPath, config);
-    }
-    Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
-    if (o.mode == Mode::Window) {
-        return RunWindow(o, BootGameInWindow);
-    }
-    std::fprintf(stderr, "brevanto: this mode is not available in this build yet\n");
-    return 1;
+    return run(o);
 }
 
 }  // namespace bv

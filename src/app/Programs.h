@@ -3,7 +3,8 @@
 
 namespace bv {
 
-// Runs the mode chosen on the command line; returns the exit status.
+// Runs the mode chosen on the command line (the help and the version
+// included); returns the exit status.
 int RunProgram(const Options& options);
 
 }  // namespace bv

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "BuildSettings.h"
 #include "app/CommandLine.h"
 #include "app/Programs.h"
 #include "platform/device/Printable.h"
@@ -21,15 +20,5 @@ int main(int argc, char** argv) {
                      bv::Printable(parsed.error).c_str());
         return 2;
     }
-    const bv::Options& o = parsed.options;
-    switch (o.mode) {
-        case bv::Mode::Help:
-            std::fputs(bv::UsageText().c_str(), stdout);
-            return 0;
-        case bv::Mode::Version:
-            std::printf("brevanto %s\n", bv::build::kVersion);
-            return 0;
-        default:
-            return bv::RunProgram(o);
-    }
+    return bv::RunProgram(parsed.options);
 }
