@@ -25,6 +25,8 @@ class CloseCallEvent;
 
 namespace bv {
 
+class LevelRandom;
+
 class SpriteRenderer;
 class ParticleSystem;
 class Camera;
@@ -236,7 +238,17 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void AddCoins(int c);
     void RaiseCoinUpdate();
     void LoadUnlocked();
+    // Builds the course of `level` from its number: the start speed, the
+    // theme, the obstacles with their coin columns, the finish line.
     void GenerateLevel(int level);
+    // The obstacles, each with a chance of a coin column on the other side;
+    // returns the top of the last one (of the start point when none).
+    float PlaceObstacles(LevelRandom& rng, int count);
+    // A column of coins on the side opposite the obstacle, starting below
+    // its centre.
+    void PlaceCoinColumn(LevelRandom& rng, int obstacleIndex, float obstacleX, float obstacleY);
+    // The finish line, 12 above the top of the last obstacle.
+    void PlaceFinish(float lastObstacleTop);
     void SetInitialTheme();
     void SetTheme(int i);
     void SetColors();

@@ -36,6 +36,56 @@ std::int32_t LevelSeed(int level) {
                                      static_cast<std::uint32_t>(kSeedOffset));
 }
 
+// A linear blend from 6 at level 0 to 9.4 at level 10, then 9.4.
+float StartSpeed(int level) {
+    if (level > 10) {
+        return kFastestStart;
+    }
+    return kSlowestStart + (kFastestStart - kSlowestStart) *
+                               std::clamp(static_cast<float>(level) / 10.0f, 0.0f, 1.0f);
+}
+
+// Written so that level + 5 is only computed where it cannot overflow.
+int ObstacleCount(int level, int most) {
+    return level >= kLongLevelFrom ? most : level + kObstaclesAboveLevel;
+}
+
+// Where an obstacle stands. The geometry is kept by the generator rather
+// than read back from the objects, so a pool slot that cannot be handed out
+// (the pool logs it) costs only that object and never shifts the rest of the
+// course.
+struct Placement {
+    float x = 0.0f;
+    float y = 0.0f;  // centre
+    float height = 0.0f;
+};
+
+// The next obstacle: the first beside the start point on a side drawn at
+// random, each later one on the other side, a gap of 7 or 8 above the last.
+Placement NextObstacle(LevelRandom& rng, bool first, const Placement& previous, int height) {
+    Placement next;
+    next.height = static_cast<float>(height);
+    if (first) {
+        next.x = rng.NextInt(2) == 1 ? kObstacleSideX : -kObstacleSideX;
+        next.y = previous.y;
+    } else {
+        const int gap = rng.NextInRange(kMinGap, kMaxGap);
+        next.x = -previous.x;
+        // Summed in this order in single precision: the stored levels were
+        // built that way.
+        next.y =
+            ((previous.y + next.height * 0.5f) + previous.height * 0.5f) + static_cast<float>(gap);
+    }
+    return next;
+}
+
+void PlaceObstacle(GameObject& obstacle, const Placement& at) {
+    Transform& tr = obstacle.transform();
+    tr.SetLocalScale({tr.localScale().x, at.height, 1.0f});
+    tr.SetPosition({at.x, at.y, 0.0f});
+    obstacle.SetActive(true);  // takes the obstacle colour on activation
+}
+
 }  // namespace
 
 void GameManager::GenerateLevel(int level) {
@@ -46,91 +96,67 @@ void GameManager::GenerateLevel(int level) {
     _layout.level = level;
     _layout.obstacles.clear();
     _layout.coins.clear();
+    _startVelocity = StartSpeed(level);
 
-    // 1. Start speed: a linear blend from 6 at level 0 to 9.4 at level 10.
-    if (level > 10) {
-        _startVelocity = kFastestStart;
-    } else {
-        _startVelocity =
-            kSlowestStart + (kFastestStart - kSlowestStart) *
-                                std::clamp(static_cast<float>(level) / 10.0f, 0.0f, 1.0f);
-    }
-
-    // 2-3. Seed, then the theme: one draw even with a single theme.
+    // The seed, then the theme: one draw even with a single theme.
     LevelRandom rng(LevelSeed(level));
     const int themeIndex = rng.NextInt(static_cast<int>(scriptableTheme.themes.size()));
     _layout.themeIndex = themeIndex;
     SetTheme(themeIndex);
 
-    // 4. Obstacle count, written so that level + 5 is only computed where it
-    // cannot overflow.
-    const int count = level >= kLongLevelFrom ? MaxObstacles : level + kObstaclesAboveLevel;
+    PlaceFinish(PlaceObstacles(rng, ObstacleCount(level, MaxObstacles)));
+}
 
+float GameManager::PlaceObstacles(LevelRandom& rng, int count) {
     // Until an obstacle is placed, the "previous obstacle" is the start point.
-    GameObject* previous = obstacleSpawnStartPoint.Get();
-    float previousY = previous ? previous->transform().position().y : 0.0f;
-    float previousHeight = previous ? previous->transform().localScale().y : 0.0f;
-    float previousX = 0.0f;
-
-    // 5. Obstacles, each with a chance of a coin column on the other side.
-    // The geometry is kept here rather than read back from the objects, so a
-    // pool slot that cannot be handed out (the pool logs it) costs only that
-    // object and never shifts the rest of the course.
+    Placement previous;
+    if (GameObject* start = obstacleSpawnStartPoint.Get()) {
+        previous.y = start->transform().position().y;
+        previous.height = start->transform().localScale().y;
+    }
     for (int i = 0; i < count; ++i) {
         GameObject* obstacle = _obstaclePool->GetObject();
-        const int h = rng.NextInRange(minObstacleSize, maxObstacleSize);
-        const float height = static_cast<float>(h);
-
-        float x;
-        float y;
-        if (i == 0) {
-            x = rng.NextInt(2) == 1 ? kObstacleSideX : -kObstacleSideX;
-            y = previousY;
-        } else {
-            const int gap = rng.NextInRange(kMinGap, kMaxGap);
-            x = -previousX;
-            // Summed in this order in single precision: the stored levels
-            // were built that way.
-            y = ((previousY + height * 0.5f) + previousHeight * 0.5f) + static_cast<float>(gap);
-        }
+        const int height = rng.NextInRange(minObstacleSize, maxObstacleSize);
+        const Placement at = NextObstacle(rng, i == 0, previous, height);
         if (obstacle) {
-            Transform& tr = obstacle->transform();
-            tr.SetLocalScale({tr.localScale().x, height, 1.0f});
-            tr.SetPosition({x, y, 0.0f});
-            obstacle->SetActive(true);  // takes the obstacle colour on activation
+            PlaceObstacle(*obstacle, at);
         }
         // One entry per obstacle index, so coin columns keep their index.
         _layout.obstacles.push_back(obstacle ? obstacle->id() : ObjectId{});
-        previousX = x;
-        previousY = y;
-        previousHeight = height;
+        previous = at;
 
         const int coinChance = rng.NextInt(kCoinChanceDraws);
-        if (coinChance <= 1 && h > kShortestCoinObstacle) {
-            // The drop comes from the shared source, not the level's: it is
-            // the one part of a level that varies from one generation to the
-            // next, and it shifts no later draw.
-            const float drop = Random::Range(kMinCoinDrop, kMaxCoinDrop);
-            const int n = rng.NextInRange(kMinCoins, MaxCoinsPerColumn + 1);
-            for (int k = 0; k < n; ++k) {
-                GameObject* coin = _coinPool->GetObject();
-                if (!coin) {
-                    continue;
-                }
-                // Placed before it is activated, so its trigger enters the
-                // physics world where it stands instead of being moved there.
-                coin->transform().SetPosition(
-                    {-x, (y - drop) + kCoinSpacing * static_cast<float>(k), 0.0f});
-                coin->SetActive(true);
-                _layout.coins.push_back({coin->id(), i});
-            }
+        if (coinChance <= 1 && height > kShortestCoinObstacle) {
+            PlaceCoinColumn(rng, i, at.x, at.y);
         }
     }
+    return previous.y + previous.height * 0.5f;
+}
 
-    // 6. The finish line, 12 above the top of the last obstacle.
+void GameManager::PlaceCoinColumn(LevelRandom& rng, int obstacleIndex, float obstacleX,
+                                  float obstacleY) {
+    // The drop comes from the shared source, not the level's: it is the one
+    // part of a level that varies from one generation to the next, and it
+    // shifts no later draw.
+    const float drop = Random::Range(kMinCoinDrop, kMaxCoinDrop);
+    const int n = rng.NextInRange(kMinCoins, MaxCoinsPerColumn + 1);
+    for (int k = 0; k < n; ++k) {
+        GameObject* coin = _coinPool->GetObject();
+        if (!coin) {
+            continue;
+        }
+        // Placed before it is activated, so its trigger enters the physics
+        // world where it stands instead of being moved there.
+        coin->transform().SetPosition(
+            {-obstacleX, (obstacleY - drop) + kCoinSpacing * static_cast<float>(k), 0.0f});
+        coin->SetActive(true);
+        _layout.coins.push_back({coin->id(), obstacleIndex});
+    }
+}
+
+void GameManager::PlaceFinish(float lastObstacleTop) {
     if (GameObject* finish = levelEndTrigger.Get()) {
-        finish->transform().SetPosition(
-            {0.0f, previousY + previousHeight * 0.5f + kFinishAboveLast, 0.0f});
+        finish->transform().SetPosition({0.0f, lastObstacleTop + kFinishAboveLast, 0.0f});
         finish->SetActive(true);
         _layout.finish = finish->id();
     }
