@@ -139,70 +139,63 @@ VoiceId Mixer::Play(const VoiceStart& start) {
     c.index = static_cast<std::uint8_t>(index);
     c.generation = slot.generation;
     c.group = start.group;
-    c.flag = start.loop;
-    c.a = Level(start.gain);
-    c.b = Level(start.groupVolume);
-    c.c = ClampPitch(start.pitch);
+    c.loop = start.loop;
+    c.gain = Level(start.gain);
+    c.volume = Level(start.groupVolume);
+    c.pitch = ClampPitch(start.pitch);
     c.clip = start.clip.get();
     Submit(c);
     return VoiceId{(slot.generation << 8) | static_cast<std::uint32_t>(index)};
 }
 
-void Mixer::SubmitFor(VoiceId voice, CommandType type, float value, bool flag) {
-    Command c;
-    c.type = type;
-    c.index = static_cast<std::uint8_t>(IndexOf(voice));
-    c.generation = GenerationOf(voice);
-    c.a = value;
-    c.flag = flag;
-    Submit(c);
+void Mixer::SubmitFor(VoiceId voice, Command command) {
+    command.index = static_cast<std::uint8_t>(IndexOf(voice));
+    command.generation = GenerationOf(voice);
+    Submit(command);
 }
 
-void Mixer::SubmitForGroup(std::uint32_t group, CommandType type, float value) {
-    Command c;
-    c.type = type;
-    c.group = group;
-    c.a = value;
-    Submit(c);
+void Mixer::SubmitForGroup(std::uint32_t group, Command command) {
+    command.group = group;
+    Submit(command);
 }
 
 void Mixer::Stop(VoiceId voice) {
     if (Slot* s = Matching(voice)) {
         s->inUse = false;
-        SubmitFor(voice, CommandType::Stop);
+        SubmitFor(voice, {.type = CommandType::Stop});
     }
 }
 
 void Mixer::Pause(VoiceId voice) {
     if (Slot* s = Matching(voice)) {
         s->paused = true;
-        SubmitFor(voice, CommandType::Pause);
+        SubmitFor(voice, {.type = CommandType::Pause});
     }
 }
 
 void Mixer::Resume(VoiceId voice) {
     if (Slot* s = Matching(voice)) {
         s->paused = false;
-        SubmitFor(voice, CommandType::Resume);
+        SubmitFor(voice, {.type = CommandType::Resume});
     }
 }
 
 void Mixer::SetPitch(VoiceId voice, float pitch) {
     if (Matching(voice)) {
-        SubmitFor(voice, CommandType::SetPitch, ClampPitch(pitch));
+        SubmitFor(voice, {.type = CommandType::SetPitch, .pitch = ClampPitch(pitch)});
     }
 }
 
 void Mixer::SetLoop(VoiceId voice, bool loop) {
     if (Slot* s = Matching(voice)) {
         s->loop = loop;
-        SubmitFor(voice, CommandType::SetLoop, 0, loop);
+        SubmitFor(voice, {.type = CommandType::SetLoop, .loop = loop});
     }
 }
 
 void Mixer::SetGroupVolume(std::uint32_t group, float volume) {
     if (group != 0) {
-        SubmitForGroup(group, CommandType::GroupVolume, Level(volume));
+        SubmitForGroup(group, {.type = CommandType::GroupVolume, .volume = Level(volume)});
     }
 }
 
@@ -215,7 +208,7 @@ void Mixer::StopGroup(std::uint32_t group) {
             s.inUse = false;
         }
     }
-    SubmitForGroup(group, CommandType::GroupStop);
+    SubmitForGroup(group, {.type = CommandType::GroupStop});
 }
 
 void Mixer::PauseGroup(std::uint32_t group) {
@@ -227,7 +220,7 @@ void Mixer::PauseGroup(std::uint32_t group) {
             _slots[i].paused = true;
         }
     }
-    SubmitForGroup(group, CommandType::GroupPause);
+    SubmitForGroup(group, {.type = CommandType::GroupPause});
 }
 
 void Mixer::ResumeGroup(std::uint32_t group) {
@@ -239,7 +232,7 @@ void Mixer::ResumeGroup(std::uint32_t group) {
             s.paused = false;
         }
     }
-    SubmitForGroup(group, CommandType::GroupResume);
+    SubmitForGroup(group, {.type = CommandType::GroupResume});
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -375,6 +368,21 @@ void Mixer::BeginStop(int index) {
     Retarget(v, 0);
 }
 
+void Mixer::PauseVoice(Voice& v) {
+    if (!v.paused && v.ending == Ending::None) {
+        v.ending = Ending::Pause;
+        Retarget(v, 0);
+    }
+}
+
+void Mixer::ResumeVoice(Voice& v) {
+    if (v.paused || v.ending == Ending::Pause) {
+        v.paused = false;
+        v.ending = Ending::None;
+        Retarget(v, TargetOf(v));
+    }
+}
+
 void Mixer::Apply(const Command& c) {
     const auto forGroup = [this, &c](auto&& f) {
         for (Voice& v : _voices) {
@@ -397,38 +405,31 @@ void Mixer::Apply(const Command& c) {
             v->generation = c.generation;
             v->group = c.group;
             v->active = true;
-            v->loop = c.flag;
-            v->gain = c.a;
-            v->groupVolume = c.b;
-            v->level = c.a * c.b;  // clips carry their own attack
-            v->step = StepFor(*c.clip, c.c);
+            v->loop = c.loop;
+            v->gain = c.gain;
+            v->groupVolume = c.volume;
+            v->level = c.gain * c.volume;  // clips carry their own attack
+            v->step = StepFor(*c.clip, c.pitch);
             Publish(c.index);
             break;
         case CommandType::Stop:
             BeginStop(c.index);
             break;
         case CommandType::Pause:
-            if (!v->paused && v->ending == Ending::None) {
-                v->ending = Ending::Pause;
-                Retarget(*v, 0);
-            }
+            PauseVoice(*v);
             break;
         case CommandType::Resume:
-            if (v->paused || v->ending == Ending::Pause) {
-                v->paused = false;
-                v->ending = Ending::None;
-                Retarget(*v, TargetOf(*v));
-            }
+            ResumeVoice(*v);
             break;
         case CommandType::SetPitch:
-            v->step = StepFor(*v->clip, c.a);
+            v->step = StepFor(*v->clip, c.pitch);
             break;
         case CommandType::SetLoop:
-            v->loop = c.flag;
+            v->loop = c.loop;
             break;
         case CommandType::GroupVolume:
             forGroup([this, &c](Voice& g) {
-                g.groupVolume = c.a;
+                g.groupVolume = c.volume;
                 if (g.ending == Ending::None && !g.paused) {
                     Retarget(g, TargetOf(g));
                 }
@@ -442,21 +443,10 @@ void Mixer::Apply(const Command& c) {
             }
             break;
         case CommandType::GroupPause:
-            forGroup([this](Voice& g) {
-                if (!g.paused && g.ending == Ending::None) {
-                    g.ending = Ending::Pause;
-                    Retarget(g, 0);
-                }
-            });
+            forGroup([this](Voice& g) { PauseVoice(g); });
             break;
         case CommandType::GroupResume:
-            forGroup([this](Voice& g) {
-                if (g.paused || g.ending == Ending::Pause) {
-                    g.paused = false;
-                    g.ending = Ending::None;
-                    Retarget(g, TargetOf(g));
-                }
-            });
+            forGroup([this](Voice& g) { ResumeVoice(g); });
             break;
     }
 }

@@ -117,11 +117,13 @@ class Mixer {
     };
     struct Command {
         CommandType type = CommandType::Stop;
-        bool flag = false;
+        bool loop = false;  // Start, SetLoop
         std::uint8_t index = 0;
         std::uint32_t generation = 0;
         std::uint32_t group = 0;
-        float a = 0, b = 0, c = 0;
+        float gain = 0;    // Start
+        float volume = 0;  // the group's: Start, GroupVolume
+        float pitch = 0;   // Start, SetPitch
         const AudioClip* clip = nullptr;
         std::uint64_t sequence = 0;
     };
@@ -160,8 +162,9 @@ class Mixer {
     const Slot* Matching(VoiceId voice) const;
     Slot* Matching(VoiceId voice);
     void Submit(Command command);
-    void SubmitFor(VoiceId voice, CommandType type, float value = 0, bool flag = false);
-    void SubmitForGroup(std::uint32_t group, CommandType type, float value = 0);
+    // `command` for the voice or the group, which these fill in.
+    void SubmitFor(VoiceId voice, Command command);
+    void SubmitForGroup(std::uint32_t group, Command command);
     void Retire(ClipRef clip);
     void ReleaseRetired();
     // audio thread
@@ -171,6 +174,10 @@ class Mixer {
     void BeginStop(int index);
     void EndVoice(int index);
     void Retarget(Voice& v, float target);
+    // A pause fades the voice out first; a resume fades it back in, also
+    // from a pause still fading out.
+    void PauseVoice(Voice& v);
+    void ResumeVoice(Voice& v);
     float TargetOf(const Voice& v) const;
     std::uint64_t StepFor(const AudioClip& clip, float pitch) const;
     void Publish(int index);
