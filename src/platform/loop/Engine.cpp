@@ -15,16 +15,6 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-std::int64_t SecondsToNanos(double seconds) {
-    if (!(seconds > 0)) {
-        return 0;
-    }
-    if (seconds > 9.0e9) {
-        return INT64_MAX / 4;
-    }
-    return static_cast<std::int64_t>(std::llround(seconds * 1e9));
-}
-
 std::int64_t FrameNanos(int fps) {
     if (fps <= 0) {
         fps = 60;
@@ -133,68 +123,6 @@ void Engine::RunFor(double seconds, int fps) {
     while (_clock.unscaledNow + kTimeTolerance < end) {
         Frame(frame);
     }
-}
-
-// Time's static view.
-namespace {
-const ClockState* ClockOrNull() {
-    return gCurrent ? &gCurrent->clock() : nullptr;
-}
-}  // namespace
-
-float Time::deltaTime() {
-    const ClockState* c = ClockOrNull();
-    if (!c) {
-        return 0;
-    }
-    return c->inFixedStep ? static_cast<float>(c->fixedStep) / kNanosPerSecond
-                          : static_cast<float>(c->scaledDelta) / kNanosPerSecond;
-}
-float Time::unscaledDeltaTime() {
-    const ClockState* c = ClockOrNull();
-    return c ? static_cast<float>(c->unscaledDelta) / kNanosPerSecond : 0;
-}
-float Time::fixedDeltaTime() {
-    const ClockState* c = ClockOrNull();
-    return c ? static_cast<float>(c->fixedStep) / kNanosPerSecond : 0.02f;
-}
-float Time::timeScale() {
-    const ClockState* c = ClockOrNull();
-    return c ? c->timeScale : 1.0f;
-}
-void Time::SetTimeScale(float scale) {
-    if (gCurrent) {
-        gCurrent->clock().timeScale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
-    }
-}
-int Time::targetFrameRate() {
-    const ClockState* c = ClockOrNull();
-    return c ? c->targetFrameRate : -1;
-}
-void Time::SetTargetFrameRate(int fps) {
-    if (gCurrent) {
-        gCurrent->clock().targetFrameRate = fps;
-    }
-}
-std::int64_t Time::frameCount() {
-    const ClockState* c = ClockOrNull();
-    return c ? c->frameCount : 0;
-}
-double Time::time() {
-    const ClockState* c = ClockOrNull();
-    return c ? static_cast<double>(c->scaledNow) / kNanosPerSecond : 0;
-}
-double Time::unscaledTime() {
-    const ClockState* c = ClockOrNull();
-    return c ? static_cast<double>(c->unscaledNow) / kNanosPerSecond : 0;
-}
-std::int64_t Time::scaledNanos() {
-    const ClockState* c = ClockOrNull();
-    return c ? c->scaledNow : 0;
-}
-std::int64_t Time::unscaledNanos() {
-    const ClockState* c = ClockOrNull();
-    return c ? c->unscaledNow : 0;
 }
 
 }  // namespace bv
