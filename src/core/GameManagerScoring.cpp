@@ -1,12 +1,19 @@
-// GameManager: the score, close calls and the boost effects.
+// GameManager: the score, close calls, the boost effects and sharing a
+// screenshot as a challenge to beat it.
+#include <string>
+
+#include "BuildSettings.h"
 #include "audio/AudioManager.h"
 #include "core/GameManager.h"
 #include "events/EventManager.h"
 #include "events/Events.h"
+#include "platform/device/Device.h"
+#include "platform/device/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "services/ScreenCapture.h"
 #include "ui/panels/GamePanelController.h"
 #include "world/CoinAnimator.h"
 #include "world/PlayerController.h"
@@ -118,6 +125,27 @@ void GameManager::StopPlayerExtraParticles() {
             ps->Stop(true);
         }
     }
+}
+
+namespace {
+constexpr const char* kShareSubject = "Can you beat me?";
+constexpr const char* kChallenge = "Install Brevanto and beat my score! ";
+}  // namespace
+
+void GameManager::Share() {
+    ScreenCapture* capture = ScreenCapture::Instance.Get();
+    if (!capture) {
+        Log::Warning("Nothing to share: there is no screen capture in the scene");
+        return;
+    }
+    // The sheet opens only once the picture is on disk; a picture that could
+    // not be taken or written opens nothing and says why.
+    capture->CaptureScreen()
+        .Then([](const std::string& path) {
+            Device::Share({path, kShareSubject, kShareSubject,
+                           std::string(kChallenge) + "[" + build::kShareUrl + "]"});
+        })
+        .Catch([](const std::string& error) { Log::Warning("Nothing was shared: " + error); });
 }
 
 }  // namespace bv
