@@ -25,7 +25,6 @@ class ControllerRumble final : public IVibrator {
     // Both motors at full strength for `milliseconds` on every controller.
     void Vibrate(int milliseconds);
     static constexpr int kBuzzMilliseconds = 250;
-    int controllerCount() const { return static_cast<int>(_controllers.size()); }
 
   private:
     bool _started = false;

@@ -51,8 +51,6 @@ class GameWindow {
     std::uint32_t windowId() const;
     GlProfile profile() const { return _profile; }
     const char* profileName() const;
-    // Whether turning vsync off took; some drivers (Xvfb) refuse.
-    bool swapIntervalSet() const { return _swapIntervalSet; }
 
   private:
     GameWindow() = default;

@@ -9,7 +9,6 @@ namespace bv {
 // The clip of each effect, as the scene fills it in. An effect may have none.
 class EnumSfxAudioClipDictionary {
   public:
-    bool ContainsKey(EnumSfx sfx) const { return Get(sfx) != nullptr; }
     // The clip of `sfx`, or null.
     const ClipRef& Get(EnumSfx sfx) const;
     void Set(EnumSfx sfx, ClipRef clip);

@@ -27,7 +27,6 @@ class CameraFollow : public Component {
     void ResetCamera();
 
     bool IsFollowing() const { return _isGamePlaying && _follow; }
-    bool IsGliding() const { return _liftTweenId != 0; }
 
   protected:
     void Start() override;

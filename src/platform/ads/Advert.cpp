@@ -22,9 +22,6 @@ void Advert::OnFailedToShow(Function<void(const AdError&)> handler) {
     Subscribe(false, AdEventKind::FailedToShow,
               [h = std::move(handler)](const AdEvent& e) { h(e.error); });
 }
-void Advert::OnOpened(Function<void()> handler) {
-    Subscribe(false, AdEventKind::Opened, [h = std::move(handler)](const AdEvent&) { h(); });
-}
 void Advert::OnRewardEarned(Function<void(const AdReward&)> handler) {
     Subscribe(false, AdEventKind::RewardEarned,
               [h = std::move(handler)](const AdEvent& e) { h(e.reward); });

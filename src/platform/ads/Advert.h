@@ -27,7 +27,6 @@ class Advert : public std::enable_shared_from_this<Advert> {
     void OnLoaded(Function<void()> handler);
     void OnFailedToLoad(Function<void(const AdError&)> handler);
     void OnFailedToShow(Function<void(const AdError&)> handler);
-    void OnOpened(Function<void()> handler);
     void OnRewardEarned(Function<void(const AdReward&)> handler);
     void OnClosed(Function<void()> handler);
     // Every event, whatever its kind (diagnostics and tests).

@@ -77,10 +77,6 @@ void RoutineFrames::Free(void* frame, std::size_t size) noexcept {
     ++store.freeCount;
 }
 
-std::size_t RoutineFrames::FreeCount() {
-    return Store().freeCount;
-}
-
 void* Routine::promise_type::operator new(std::size_t size) {
     return RoutineFrames::Allocate(size);
 }

@@ -151,8 +151,6 @@ class RoutineFrames {
   public:
     static void* Allocate(std::size_t size);
     static void Free(void* frame, std::size_t size) noexcept;
-    // Frames waiting on the free lists.
-    static std::size_t FreeCount();
 };
 
 class RoutineScheduler {

@@ -243,11 +243,6 @@ bool Mixer::IsActive(VoiceId voice) const {
     return Matching(voice) != nullptr;
 }
 
-bool Mixer::IsPaused(VoiceId voice) const {
-    const Slot* s = Matching(voice);
-    return s && s->paused;
-}
-
 double Mixer::Position(VoiceId voice) const {
     const Slot* s = Matching(voice);
     if (!s) {

@@ -81,11 +81,9 @@ class Mixer {
     void ResumeGroup(std::uint32_t group);
 
     void SetMasterVolume(float volume);
-    float masterVolume() const { return _master.load(std::memory_order_relaxed); }
 
     // Started and not yet ended or stopped; a paused sound counts.
     bool IsActive(VoiceId voice) const;
-    bool IsPaused(VoiceId voice) const;
     // Seconds into the clip as far as the audio thread has mixed it; 0 for a
     // sound not active.
     double Position(VoiceId voice) const;

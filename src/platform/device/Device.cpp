@@ -104,10 +104,6 @@ void Device::Vibrate() {
     State().vibrator->Vibrate();
 }
 
-IVibrator& Device::Vibrator() {
-    return *State().vibrator;
-}
-
 void Device::SetVibrator(IVibrator* vibrator) {
     State().vibrator = vibrator ? vibrator : &State().countingVibrator;
 }

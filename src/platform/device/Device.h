@@ -30,7 +30,6 @@ class Device {
     static void SetClipboard(IClipboard* clipboard);
 
     static void Vibrate();
-    static IVibrator& Vibrator();
     static void SetVibrator(IVibrator* vibrator);
 
     static void Share(const ShareContent& content);

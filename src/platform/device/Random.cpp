@@ -14,9 +14,6 @@ std::mt19937_64& Engine() {
 void Random::Seed(std::uint64_t seed) {
     Engine().seed(seed);
 }
-void Random::SeedFromEntropy() {
-    Engine().seed(std::random_device{}());
-}
 
 int Random::Range(int min, int max) {
     if (max <= min) {

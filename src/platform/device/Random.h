@@ -8,7 +8,6 @@ namespace bv {
 class Random {
   public:
     static void Seed(std::uint64_t seed);
-    static void SeedFromEntropy();
     // Integer in [min, max); returns min when max <= min.
     static int Range(int min, int max);
     // Float in [min, max], both ends possible.

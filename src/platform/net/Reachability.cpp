@@ -12,18 +12,6 @@ std::optional<NetworkReachability>& OverrideSlot() {
 }
 }  // namespace
 
-const char* NetworkReachabilityName(NetworkReachability reachability) {
-    switch (reachability) {
-        case NetworkReachability::NotReachable:
-            return "NotReachable";
-        case NetworkReachability::ViaCarrierDataNetwork:
-            return "ViaCarrierDataNetwork";
-        case NetworkReachability::ViaLocalAreaNetwork:
-            return "ViaLocalAreaNetwork";
-    }
-    return "NotReachable";
-}
-
 NetworkReachability Reachability::Current() {
     if (const auto& forced = OverrideSlot()) {
         return *forced;

@@ -7,8 +7,6 @@ namespace bv {
 
 enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
 
-const char* NetworkReachabilityName(NetworkReachability reachability);
-
 // Whether the device could reach the internet. On a desktop there is no
 // carrier data: any network interface other than loopback that is up and
 // running with an IPv4 or IPv6 address counts as a local network. This is a

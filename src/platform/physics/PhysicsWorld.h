@@ -64,7 +64,6 @@ class PhysicsWorld final : public EngineSystem {
     void SetGravity(Vec2 gravity);
     // The swept test of step 3 (on by default); off, triggers are found by
     // Box2D's overlap test at step ends alone.
-    bool sweptTriggers() const { return _sweptTriggers; }
     void SetSweptTriggers(bool on) { _sweptTriggers = on; }
 
     std::int64_t stepCount() const { return _step; }

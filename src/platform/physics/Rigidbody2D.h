@@ -27,7 +27,6 @@ class Rigidbody2D final : public Component {
     Rigidbody2D();
     ~Rigidbody2D() override;
 
-    RigidbodyType2D bodyType() const { return _type; }
     void SetBodyType(RigidbodyType2D type);
 
     Vec2 velocity() const;
@@ -47,7 +46,6 @@ class Rigidbody2D final : public Component {
     void SetGravityScale(float scale);
     // Continuous collision also against other dynamic bodies; every dynamic
     // body is already kept from tunnelling through static ones.
-    bool isBullet() const { return _bullet; }
     void SetBullet(bool bullet);
     bool fixedRotation() const { return _fixedRotation; }
     void SetFixedRotation(bool fixed);

@@ -80,20 +80,6 @@ class GameObject {
         }
         return nullptr;
     }
-    template <typename T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy) {
-            return;
-        }
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                out.push_back(t);
-            }
-        }
-        for (Transform* child : _transform.children()) {
-            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
-        }
-    }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
     bool CompareTag(const std::string& t) const { return tag == t; }

@@ -56,8 +56,4 @@ GameObject* ObjectRegistry::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::uint32_t ObjectRegistry::LiveCount() {
-    return Reg().live;
-}
-
 }  // namespace bv

@@ -20,7 +20,6 @@ class ObjectRegistry {
     static ObjectId Register(GameObject* object);
     static void Unregister(ObjectId id);
     static GameObject* Resolve(ObjectId id);
-    static std::uint32_t LiveCount();
 };
 
 // A weak reference to an object or one of its components: empty once the
@@ -37,7 +36,6 @@ class Ref {
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
-    ObjectId Owner() const { return _owner; }
     void Reset() {
         _owner = {};
         _target = nullptr;

@@ -39,7 +39,6 @@ class Graphic : public Component {
     bool raycastTarget = true;
 
     float alpha() const { return color.a; }
-    void SetAlpha(float a) { color.a = a; }
     RectTransform* rectTransform();
 
   protected:

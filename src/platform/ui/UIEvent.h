@@ -33,13 +33,6 @@ class UIEvent {
         }
         return false;
     }
-    void RemoveAllListeners() {
-        for (Entry& e : _entries) {
-            e.id = 0;
-        }
-        _dirty = true;
-        Compact();
-    }
     void Invoke(Args... args) {
         ++_invoking;
         const std::size_t count = _entries.size();
