@@ -80,6 +80,160 @@ bool WriteScreenshot(GlRenderBackend& backend, const std::string& path) {
     return false;
 }
 
+// The window with what draws into it: the GL renderer, the font it takes
+// and the debug console over the game. Destroyed in reverse: the console
+// and the renderer while the GL context lives.
+struct OpenedDisplay {
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<FontAtlas> font;
+    std::unique_ptr<GlRenderBackend> backend;
+    std::unique_ptr<DebugConsolePanel> console;  // none where the GL cannot carry it
+};
+
+// Opens the display `options` ask for; on failure says why and sets the
+// exit status.
+std::optional<OpenedDisplay> OpenDisplay(const Options& options, int& status) {
+    // The slow CPU work of start-up runs while SDL and the GL driver start.
+    auto fontBake = std::async(std::launch::async, [] {
+        std::string error;
+        auto font = FontAtlas::BakeEmbedded(error);
+        return std::make_pair(std::move(font), error);
+    });
+    auto spriteBake = std::async(std::launch::async, [] { return &SpriteLibrary::Builtin(); });
+
+    OpenedDisplay display;
+    GameWindow::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    std::string error;
+    display.window = GameWindow::Open(config, error);
+    auto [font, fontError] = fontBake.get();
+    display.font = std::move(font);
+    spriteBake.wait();  // the host's renderer takes the built-in sprites
+    status = 1;
+    if (!display.window) {
+        std::fprintf(stderr, "brevanto: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (!display.font) {
+        std::fprintf(stderr, "brevanto: %s\n", fontError.c_str());
+        return std::nullopt;
+    }
+    display.backend = GlRenderBackend::Create(&GameWindow::GetProcAddress, *display.font, error);
+    if (!display.backend) {
+        std::fprintf(stderr, "brevanto: the renderer did not start: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    const GlApi& gl = display.backend->api();
+    // A fullscreen window is the screen's size; the size asked for is the
+    // one it has once it leaves fullscreen.
+    int frameWidth = options.width, frameHeight = options.height;
+    if (!options.fullscreen) {
+        display.window->DrawableSize(frameWidth, frameHeight);
+    }
+    const std::string problem =
+        FrameSizeProblem(frameWidth, frameHeight, gl.maxFrameWidth, gl.maxFrameHeight, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "brevanto: %s\n", problem.c_str());
+        status = 2;
+        return std::nullopt;
+    }
+    if (!options.quiet) {
+        std::fprintf(stderr, "brevanto: %s (%s, %s)\n", display.window->profileName(),
+                     gl.version.c_str(), gl.renderer.c_str());
+    }
+    std::string consoleWhy;
+    display.console = DebugConsolePanel::Create(*display.window, gl, consoleWhy);
+    if (!display.console && !options.quiet) {
+        std::fprintf(stderr, "brevanto: %s\n", consoleWhy.c_str());
+    }
+    status = 0;
+    return display;
+}
+
+// The frames of the window, one `Step` at a time, until the program is to
+// end: a quit asked for, the frame count reached, the screenshot taken.
+class WindowLoop {
+  public:
+    WindowLoop(const Options& options, OpenedDisplay& display, Output& output, WindowEvents& events,
+               Engine& engine, WindowContext& context)
+        : _options(options),
+          _display(display),
+          _output(output),
+          _events(events),
+          _engine(engine),
+          _context(context),
+          _screenshotAt(options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1) {}
+
+    // One frame of the window: input, the engine's frame, the picture shown,
+    // the pause until the next frame is due. False (and from then on nothing
+    // more runs) once the program is to end.
+    bool Step(std::int64_t delta) {
+        if (_ended || _context.quitRequested || Device::QuitRequested() || FramesDone()) {
+            return End();
+        }
+        const WindowEvents::Result input = _events.Pump(_output.viewport(), _output.screen());
+        if (input.quit) {
+            return End();
+        }
+        if (input.focusLost && _context.onFocusLost) {
+            _context.onFocusLost();
+        }
+        _output.Update();
+        _engine.Frame(delta);
+        ++_frames;
+        if (_screenshotAt >= 0 && _engine.clock().unscaledNow >= _screenshotAt) {
+            _status = WriteScreenshot(*_display.backend, _options.screenshotFile) ? 0 : 1;
+            return End();
+        }
+        if (_display.console) {
+            _display.console->Draw();  // over the game, after any capture of the game's frame
+        }
+        _display.window->Swap();
+        if (FramesDone()) {
+            return End();  // no wait for a frame that will not come
+        }
+        if (_display.window->minimized()) {
+            // Nobody sees the frames: do not spin a core drawing them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!_options.noFrameCap) {
+            const int target = _engine.clock().targetFrameRate;
+            _pacer.Wait(target > 0 ? target : kDefaultFrameRate);
+        }
+        return true;
+    }
+
+    // Steps at the pacer's pace until the loop ends.
+    void Run() {
+        while (Step(_pacer.NextDelta())) {
+        }
+    }
+
+    // The exit status: a failed screenshot's, or the one a quit asked for.
+    int status() const { return _context.quitRequested ? _context.exitStatus : _status; }
+
+  private:
+    bool FramesDone() const { return _options.frames && _frames >= *_options.frames; }
+    bool End() {
+        _ended = true;
+        return false;
+    }
+
+    const Options& _options;
+    OpenedDisplay& _display;
+    Output& _output;
+    WindowEvents& _events;
+    Engine& _engine;
+    WindowContext& _context;
+    FramePacer _pacer;
+    const std::int64_t _screenshotAt;  // unscaled nanoseconds; -1 for none
+    long _frames = 0;
+    bool _ended = false;
+    int _status = 0;
+};
+
 }  // namespace
 
 std::string FrameSizeProblem(int frameWidth, int frameHeight, int maxWidth, int maxHeight,
@@ -98,84 +252,32 @@ std::string FrameSizeProblem(int frameWidth, int frameHeight, int maxWidth, int 
 }
 
 int RunWindow(const Options& options, const SceneSetup& setup) {
-    // The slow CPU work of start-up runs while SDL and the GL driver start.
-    auto fontBake = std::async(std::launch::async, [] {
-        std::string error;
-        auto font = FontAtlas::BakeEmbedded(error);
-        return std::make_pair(std::move(font), error);
-    });
-    auto spriteBake = std::async(std::launch::async, [] { return &SpriteLibrary::Builtin(); });
-
-    GameWindow::Config config;
-    config.width = options.width;
-    config.height = options.height;
-    config.fullscreen = options.fullscreen;
-    std::string error;
-    std::unique_ptr<GameWindow> window = GameWindow::Open(config, error);
-    auto [font, fontError] = fontBake.get();
-    spriteBake.wait();  // the host's renderer takes the built-in sprites
-    if (!window) {
-        std::fprintf(stderr, "brevanto: %s\n", error.c_str());
-        return 1;
-    }
-    if (!font) {
-        std::fprintf(stderr, "brevanto: %s\n", fontError.c_str());
-        return 1;
-    }
-    std::unique_ptr<GlRenderBackend> backend =
-        GlRenderBackend::Create(&GameWindow::GetProcAddress, *font, error);
-    if (!backend) {
-        std::fprintf(stderr, "brevanto: the renderer did not start: %s\n", error.c_str());
-        return 1;
-    }
-    {
-        // A fullscreen window is the screen's size; the size asked for is
-        // the one it has once it leaves fullscreen.
-        int frameWidth = options.width, frameHeight = options.height;
-        if (!options.fullscreen) {
-            window->DrawableSize(frameWidth, frameHeight);
-        }
-        const GlApi& gl = backend->api();
-        const std::string problem =
-            FrameSizeProblem(frameWidth, frameHeight, gl.maxFrameWidth, gl.maxFrameHeight, options);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "brevanto: %s\n", problem.c_str());
-            return 2;
-        }
-    }
-    if (!options.quiet) {
-        std::fprintf(stderr, "brevanto: %s (%s, %s)\n", window->profileName(),
-                     backend->api().version.c_str(), backend->api().renderer.c_str());
-    }
-    std::string consoleWhy;
-    std::unique_ptr<DebugConsolePanel> console =
-        DebugConsolePanel::Create(*window, backend->api(), consoleWhy);
-    if (!console && !options.quiet) {
-        std::fprintf(stderr, "brevanto: %s\n", consoleWhy.c_str());
-    }
-    TextMetrics::SetCurrent(font.get());
-
     int status = 0;
+    std::optional<OpenedDisplay> display = OpenDisplay(options, status);
+    if (!display) {
+        return status;
+    }
+    TextMetrics::SetCurrent(display->font.get());
     {
         std::optional<LogPrinter> log;
         if (!options.quiet) {
             log.emplace(stdout);
         }
-        Output output(*window, *backend);
+        Output output(*display->window, *display->backend);
         output.Update();
         GameHost::Config hostConfig;
         hostConfig.dataDir = options.dataDir ? *options.dataDir : Paths::DefaultDataPath();
         hostConfig.seed = options.seed;
-        hostConfig.backend = backend.get();
+        hostConfig.backend = display->backend.get();
         hostConfig.headlessAudio = false;
         GameHost host(hostConfig);
         Engine& engine = host.engine();
         SdlAudioDevice audio(host.mixer());
         audio.Open();
         ControllerRumble rumble;
-        WindowEvents events(*window, engine.input(), &rumble);
-        if (console) {
-            events.SetFilter([&console](const SDL_Event& e) { return console->Handle(e); });
+        WindowEvents events(*display->window, engine.input(), &rumble);
+        if (DebugConsolePanel* console = display->console.get()) {
+            events.SetFilter([console](const SDL_Event& e) { return console->Handle(e); });
         }
 
         SdlClipboard clipboard;
@@ -186,68 +288,17 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         Device::ClearQuitRequest();
 
         WindowContext context(host, options);
-        FramePacer pacer;
-        long frames = 0;
-        bool ended = false;
-        const std::int64_t screenshotAt =
-            options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1;
-        // One frame of the window: input, the engine's frame, the picture
-        // shown, the pause until the next frame is due. False (and from then
-        // on nothing more runs) once the program is to end.
-        auto step = [&](std::int64_t delta) {
-            if (ended || context.quitRequested || Device::QuitRequested() ||
-                (options.frames && frames >= *options.frames)) {
-                ended = true;
-                return false;
-            }
-            const WindowEvents::Result input = events.Pump(output.viewport(), output.screen());
-            if (input.quit) {
-                ended = true;
-                return false;
-            }
-            if (input.focusLost && context.onFocusLost) {
-                context.onFocusLost();
-            }
-            output.Update();
-            engine.Frame(delta);
-            ++frames;
-            if (screenshotAt >= 0 && engine.clock().unscaledNow >= screenshotAt) {
-                status = WriteScreenshot(*backend, options.screenshotFile) ? 0 : 1;
-                ended = true;
-                return false;
-            }
-            if (console) {
-                console->Draw();  // over the game, after any capture of the game's frame
-            }
-            window->Swap();
-            if (options.frames && frames >= *options.frames) {
-                ended = true;  // no wait for a frame that will not come
-                return false;
-            }
-            if (window->minimized()) {
-                // Nobody sees the frames: do not spin a core drawing them.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!options.noFrameCap) {
-                const int target = engine.clock().targetFrameRate;
-                pacer.Wait(target > 0 ? target : kDefaultFrameRate);
-            }
-            return true;
-        };
-        context.step = [&step](std::int64_t delta) { return step(delta); };
-
+        WindowLoop loop(options, *display, output, events, engine, context);
+        context.step = [&loop](std::int64_t delta) { return loop.Step(delta); };
         if (setup) {
             setup(context);
         }
         if (context.drive) {
             context.drive();
         } else {
-            while (step(pacer.NextDelta())) {
-            }
+            loop.Run();
         }
-        if (context.quitRequested) {
-            status = context.exitStatus;
-        }
+        status = loop.status();
         // The sound thread stops before the mixer it reads goes with the host.
         audio.Close();
         context.onFocusLost = {};
@@ -256,7 +307,7 @@ int RunWindow(const Options& options, const SceneSetup& setup) {
         Device::ResetToDefaults();
     }
     TextMetrics::SetCurrent(nullptr);
-    console.reset();  // while the GL context lives
+    display->console.reset();  // while the GL context lives
     return status;
 }
 
