@@ -3,7 +3,6 @@
 // line holds only what its mode reads, within the bounds the options set,
 // and written out again from the option table it parses to the same options.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,68 +20,6 @@ std::vector<std::string> SplitAtNul(std::string_view text) {
         const std::size_t nul = text.find('\0');
         args.emplace_back(text.substr(0, nul));
         text = nul == std::string_view::npos ? std::string_view{} : text.substr(nul + 1);
-    }
-    return args;
-}
-
-std::string Seconds(double s) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", s);
-    return buf;
-}
-
-// The options as a command line, each one written the one way the table
-// names it.
-std::vector<std::string> CommandLineOf(const Options& o) {
-    std::vector<std::string> args;
-    switch (o.mode) {
-        case Mode::Level:
-            args = {"level", std::to_string(o.level)};
-            if (o.json) {
-                args.push_back("--json");
-            }
-            break;
-        case Mode::Autoplay:
-            args = {"autoplay", "--levels",
-                    std::to_string(o.firstLevel) + "-" + std::to_string(o.lastLevel)};
-            break;
-        case Mode::Script:
-            args = {"--headless", "--script", o.scriptPath};
-            break;
-        case Mode::Window:
-            args = {"--size", std::to_string(o.width) + "x" + std::to_string(o.height)};
-            if (o.fullscreen) {
-                args.push_back("--fullscreen");
-            }
-            if (o.autoplay) {
-                args.push_back("--autoplay");
-            }
-            if (o.screenshotAfter) {
-                args.insert(args.end(),
-                            {"--screenshot-after", Seconds(*o.screenshotAfter), o.screenshotFile});
-            }
-            if (o.frames) {
-                args.insert(args.end(), {"--frames", std::to_string(*o.frames)});
-            }
-            if (o.noFrameCap) {
-                args.push_back("--no-frame-cap");
-            }
-            if (o.quiet) {
-                args.push_back("--quiet");
-            }
-            break;
-        case Mode::Help:
-        case Mode::Version:
-            break;
-    }
-    if (o.feedbackUrl) {
-        args.insert(args.end(), {"--feedback-url", *o.feedbackUrl});
-    }
-    if (o.dataDir) {
-        args.insert(args.end(), {"--data-dir", *o.dataDir});
-    }
-    if (o.seed) {
-        args.insert(args.end(), {"--seed", std::to_string(*o.seed)});
     }
     return args;
 }
@@ -145,7 +82,7 @@ class CommandLineFuzz final : public FuzzSession {
         }
         CheckOnlyTheModesOwn(o);
         CheckBounds(o);
-        const ParseResult again = ParseCommandLine(CommandLineOf(o));
+        const ParseResult again = ParseCommandLine(WriteCommandLine(o));
         if (!again.error.empty()) {
             Fail(Concat("the written-out command line is refused: ", again.error));
             return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <initializer_list>
 
 #include "app/Script.h"
 #include "platform/device/Printable.h"
@@ -137,24 +139,99 @@ bool FeedbackUrl(Options& o, const std::string* v, std::string&) {
     return true;
 }
 
+// Writers: the option when it is set, or always where the mode needs it.
+void Add(std::vector<std::string>& out, std::initializer_list<std::string> words) {
+    out.insert(out.end(), words);
+}
+std::string Seconds(double s) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", s);  // enough digits to read back the same double
+    return buf;
+}
+void WriteDataDir(const Options& o, std::vector<std::string>& out) {
+    if (o.dataDir) {
+        Add(out, {"--data-dir", *o.dataDir});
+    }
+}
+void WriteSeed(const Options& o, std::vector<std::string>& out) {
+    if (o.seed) {
+        Add(out, {"--seed", std::to_string(*o.seed)});
+    }
+}
+void WriteHeadless(const Options&, std::vector<std::string>& out) {
+    Add(out, {"--headless"});
+}
+void WriteScript(const Options& o, std::vector<std::string>& out) {
+    Add(out, {"--script", o.scriptPath});
+}
+void WriteJson(const Options& o, std::vector<std::string>& out) {
+    if (o.json) {
+        Add(out, {"--json"});
+    }
+}
+void WriteLevels(const Options& o, std::vector<std::string>& out) {
+    Add(out, {"--levels", std::to_string(o.firstLevel) + "-" + std::to_string(o.lastLevel)});
+}
+void WriteSize(const Options& o, std::vector<std::string>& out) {
+    Add(out, {"--size", std::to_string(o.width) + "x" + std::to_string(o.height)});
+}
+void WriteFullscreen(const Options& o, std::vector<std::string>& out) {
+    if (o.fullscreen) {
+        Add(out, {"--fullscreen"});
+    }
+}
+void WriteAutoplay(const Options& o, std::vector<std::string>& out) {
+    if (o.autoplay) {
+        Add(out, {"--autoplay"});
+    }
+}
+void WriteScreenshotAfter(const Options& o, std::vector<std::string>& out) {
+    if (o.screenshotAfter) {
+        Add(out, {"--screenshot-after", Seconds(*o.screenshotAfter), o.screenshotFile});
+    }
+}
+void WriteFrames(const Options& o, std::vector<std::string>& out) {
+    if (o.frames) {
+        Add(out, {"--frames", std::to_string(*o.frames)});
+    }
+}
+void WriteNoFrameCap(const Options& o, std::vector<std::string>& out) {
+    if (o.noFrameCap) {
+        Add(out, {"--no-frame-cap"});
+    }
+}
+void WriteQuiet(const Options& o, std::vector<std::string>& out) {
+    if (o.quiet) {
+        Add(out, {"--quiet"});
+    }
+}
+void WriteFeedbackUrl(const Options& o, std::vector<std::string>& out) {
+    if (o.feedbackUrl) {
+        Add(out, {"--feedback-url", *o.feedbackUrl});
+    }
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--data-dir", "DIR", kInEveryMode, "saved-data folder (default: the per-user data folder)",
-     DataDir},
-    {"--seed", "N", kInEveryMode, "make the shared random source reproducible", Seed},
-    {"--headless", "", kInScript, "", Nothing},
-    {"--script", "FILE", kInScript, "", Script},
-    {"--json", "", kInLevel, "", Json},
-    {"--levels", "A-B", kInAutoplay, "", Levels},
-    {"--size", "WxH", kInWindow, "window size in pixels (default 540x960)", Size},
-    {"--fullscreen", "", kInWindow, "start fullscreen (F11 toggles)", Fullscreen},
-    {"--autoplay", "", kInWindow, "the automatic player plays in the window", Autoplay},
+     DataDir, WriteDataDir},
+    {"--seed", "N", kInEveryMode, "make the shared random source reproducible", Seed, WriteSeed},
+    {"--headless", "", kInScript, "", Nothing, WriteHeadless},
+    {"--script", "FILE", kInScript, "", Script, WriteScript},
+    {"--json", "", kInLevel, "", Json, WriteJson},
+    {"--levels", "A-B", kInAutoplay, "", Levels, WriteLevels},
+    {"--size", "WxH", kInWindow, "window size in pixels (default 540x960)", Size, WriteSize},
+    {"--fullscreen", "", kInWindow, "start fullscreen (F11 toggles)", Fullscreen, WriteFullscreen},
+    {"--autoplay", "", kInWindow, "the automatic player plays in the window", Autoplay,
+     WriteAutoplay},
     {"--screenshot-after", "S FILE", kInWindow,
-     "after S seconds write the frame to FILE as PNG and quit", ScreenshotAfter},
-    {"--frames", "N", kInWindow, "quit after N frames", Frames},
-    {"--no-frame-cap", "", kInWindow, "ignore the 60 fps target", NoFrameCap},
-    {"--quiet", "", kInWindow, "no log lines on stdout", Quiet},
+     "after S seconds write the frame to FILE as PNG and quit", ScreenshotAfter,
+     WriteScreenshotAfter},
+    {"--frames", "N", kInWindow, "quit after N frames", Frames, WriteFrames},
+    {"--no-frame-cap", "", kInWindow, "ignore the 60 fps target", NoFrameCap, WriteNoFrameCap},
+    {"--quiet", "", kInWindow, "no log lines on stdout", Quiet, WriteQuiet},
     {"--feedback-url", "URL", kInWindow | kInScript,
-     "override the feedback endpoint, also headless (plain http only for loopback)", FeedbackUrl},
+     "override the feedback endpoint, also headless (plain http only for loopback)", FeedbackUrl,
+     WriteFeedbackUrl},
 };
 
 const char* ModeName(Mode mode) {
@@ -319,6 +396,32 @@ Script commands (one a line; blank lines and # comments ignored):
 )";
     out += ScriptUsage(80);
     out += "\nExit status: 0 success, 1 failure while running, 2 usage error.\n";
+    return out;
+}
+
+std::vector<std::string> WriteCommandLine(const Options& options) {
+    std::vector<std::string> out;
+    switch (options.mode) {
+        case Mode::Help:
+            return {"--help"};
+        case Mode::Version:
+            return {"--version"};
+        case Mode::Level:
+            out = {"level", std::to_string(options.level)};
+            break;
+        case Mode::Autoplay:
+            out = {"autoplay"};
+            break;
+        case Mode::Script:
+        case Mode::Window:
+            break;
+    }
+    const unsigned mode = ModeBit(options.mode);
+    for (const OptionSpec& o : kOptions) {
+        if (o.modes & mode) {
+            o.write(options, out);
+        }
+    }
     return out;
 }
 

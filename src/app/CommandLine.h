@@ -61,6 +61,9 @@ struct OptionSpec {
     // Takes the option's arguments (as many as `arguments` has words); false
     // with `error` set when one is not valid.
     bool (*apply)(Options& options, const std::string* values, std::string& error);
+    // Appends the option and its arguments when `options` hold it (for a mode
+    // it applies to), written the one way the parser reads back.
+    void (*write)(const Options& options, std::vector<std::string>& out);
 };
 std::span<const OptionSpec> CommandLineOptions();
 const OptionSpec* FindOption(std::string_view name);
@@ -74,5 +77,7 @@ inline constexpr long kMaxWindowPixels = 7680L * 4320L;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// The command line that parses to `options` (as ParseCommandLine gave them).
+std::vector<std::string> WriteCommandLine(const Options& options);
 
 }  // namespace bv

@@ -169,3 +169,45 @@ TEST(CommandLine, TheProgramStopsOnAnOptionOutOfPlaceOrASizeTooLarge) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
 }
+
+// Options written out from the table read back as the same options, in every
+// mode, and only the options the mode owns are written.
+TEST(CommandLine, WrittenOutOptionsParseBackToThemselves) {
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {"--help"},
+        {"--version"},
+        {"level", "-7", "--json", "--seed", "18446744073709551615"},
+        {"autoplay", "--levels", "-3-4", "--data-dir", "d"},
+        {"--headless", "--script", "s.txt", "--feedback-url", "http://127.0.0.1:9/x"},
+        {"--size", "8x9", "--fullscreen", "--autoplay", "--screenshot-after", "0.1", "a b.png",
+         "--frames", "0", "--no-frame-cap", "--quiet"},
+    };
+    for (const auto& line : lines) {
+        const bv::ParseResult first = ParseCommandLine(line);
+        ASSERT_EQ(first.error, "") << ::testing::PrintToString(line);
+        const std::vector<std::string> written = bv::WriteCommandLine(first.options);
+        const bv::ParseResult again = ParseCommandLine(written);
+        ASSERT_EQ(again.error, "") << ::testing::PrintToString(written);
+        const bv::Options& a = first.options;
+        const bv::Options& b = again.options;
+        EXPECT_EQ(a.mode, b.mode);
+        EXPECT_EQ(a.dataDir, b.dataDir);
+        EXPECT_EQ(a.seed, b.seed);
+        EXPECT_EQ(a.scriptPath, b.scriptPath);
+        EXPECT_EQ(a.level, b.level);
+        EXPECT_EQ(a.json, b.json);
+        EXPECT_EQ(a.firstLevel, b.firstLevel);
+        EXPECT_EQ(a.lastLevel, b.lastLevel);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.fullscreen, b.fullscreen);
+        EXPECT_EQ(a.autoplay, b.autoplay);
+        EXPECT_EQ(a.screenshotAfter, b.screenshotAfter);
+        EXPECT_EQ(a.screenshotFile, b.screenshotFile);
+        EXPECT_EQ(a.frames, b.frames);
+        EXPECT_EQ(a.noFrameCap, b.noFrameCap);
+        EXPECT_EQ(a.quiet, b.quiet);
+        EXPECT_EQ(a.feedbackUrl, b.feedbackUrl);
+    }
+}
