@@ -84,8 +84,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Config& config, std::string& 
         window.reset();
         return nullptr;
     }
-    // The game paces its own frames; refusing this is fine.
-    window->_swapIntervalSet = SDL_GL_SetSwapInterval(0) == 0;
+    // The game paces its own frames; a driver that refuses (Xvfb) is fine.
+    SDL_GL_SetSwapInterval(0);
     return window;
 }
 

@@ -58,7 +58,6 @@ class GameWindow {
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     GlProfile _profile = GlProfile::Auto;
-    bool _swapIntervalSet = false;
 };
 
 }  // namespace bv

@@ -34,7 +34,6 @@ struct FreeFrame {
 
 struct FrameStore {
     FreeFrame* heads[kFrameClasses] = {};
-    std::size_t freeCount = 0;
 };
 
 FrameStore& Store() {
@@ -58,7 +57,6 @@ void* RoutineFrames::Allocate(std::size_t size) {
     FrameStore& store = Store();
     if (FreeFrame* frame = store.heads[c]) {
         store.heads[c] = frame->next;
-        --store.freeCount;
         return frame;
     }
     return ::operator new((c + 1) * kFrameGrain);
@@ -74,7 +72,6 @@ void RoutineFrames::Free(void* frame, std::size_t size) noexcept {
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = store.heads[c];
     store.heads[c] = f;
-    ++store.freeCount;
 }
 
 void* Routine::promise_type::operator new(std::size_t size) {
