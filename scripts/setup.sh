@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev libimgui-dev
   libgles-dev libegl1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
-  python3 xvfb xdotool imagemagick
+  python3 xvfb xdotool imagemagick sqlite3
 )
 
 missing=()
