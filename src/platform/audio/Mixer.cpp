@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "platform/device/Log.h"
+#include "platform/loop/CurrentInstance.h"
 
 namespace bv {
 namespace {
 
-Mixer* gCurrent = nullptr;
 std::atomic<std::uint64_t> gNextSerial{1};
 
 constexpr std::uint32_t kGenerationMask = 0xFFFFFF;
@@ -48,18 +48,15 @@ Mixer::Mixer(int sampleRate)
     _pending.reserve(kQueueReserve);
     _applying.reserve(kQueueReserve);
     _retired.reserve(kMaxVoices * 4);
-    _previous = gCurrent;
-    gCurrent = this;
+    CurrentInstance<Mixer>::Enter(this);
 }
 
 Mixer::~Mixer() {
-    if (gCurrent == this) {
-        gCurrent = _previous;
-    }
+    CurrentInstance<Mixer>::Leave(this);
 }
 
 Mixer* Mixer::Current() {
-    return gCurrent;
+    return CurrentInstance<Mixer>::Get();
 }
 
 // --- game thread -----------------------------------------------------------

@@ -183,7 +183,6 @@ class Mixer {
     const int _sampleRate;
     const int _rampFrames;
     const std::uint64_t _serial;
-    Mixer* _previous = nullptr;
 
     std::array<Slot, kMaxVoices> _slots;
     std::uint64_t _nextOrder = 0;

@@ -5,15 +5,13 @@
 
 #include "platform/async/Routine.h"
 #include "platform/device/Log.h"
+#include "platform/loop/CurrentInstance.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 
 namespace bv {
-namespace {
-Engine* gCurrent = nullptr;
-}
 
 std::int64_t FrameNanos(int fps) {
     if (fps <= 0) {
@@ -23,8 +21,7 @@ std::int64_t FrameNanos(int fps) {
 }
 
 Engine::Engine() {
-    _previous = gCurrent;
-    gCurrent = this;
+    CurrentInstance<Engine>::Enter(this);
     Log::BindMainThread();
     _scene = std::make_unique<Scene>();
     _scenes = std::make_unique<SceneManager>(*_scene);
@@ -40,14 +37,14 @@ Engine::~Engine() {
     _scene->Clear();
     _routines->Clear();
     _tweens->Clear();
-    gCurrent = _previous;
+    CurrentInstance<Engine>::Leave(this);
 }
 
 Engine& Engine::Current() {
-    return *gCurrent;
+    return *CurrentInstance<Engine>::Get();
 }
 Engine* Engine::TryCurrent() {
-    return gCurrent;
+    return CurrentInstance<Engine>::Get();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

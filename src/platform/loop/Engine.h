@@ -46,6 +46,8 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The most recently made engine still alive (CurrentInstance), which
+    // the game's static views (Time, Input) read.
     static Engine& Current();
     static Engine* TryCurrent();
 
@@ -76,7 +78,6 @@ class Engine {
     // body has left the world before the world itself is destroyed.
     std::unique_ptr<PhysicsWorld> _physics;
     std::vector<EngineSystem*> _systems;
-    Engine* _previous = nullptr;
 };
 
 // Nanoseconds of one frame at `fps`, rounded up so that `fps` frames never

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/loop/CurrentInstance.h"
 #include "platform/render/Affine2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
@@ -18,13 +19,6 @@ Affine2D WorldMatrix(const Transform& t) {
         Affine2D::TRS(t.localPosition().xy(), t.localEulerAngles().z, t.localScale().xy());
     return t.parent() ? WorldMatrix(*t.parent()) * local : local;
 }
-
-// Live systems, newest last: destroying them in any order never leaves
-// Current() pointing at a dead one.
-std::vector<RenderSystem*>& Live() {
-    static std::vector<RenderSystem*> live;
-    return live;
-}
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, RenderBackend& backend, const SpriteLibrary& sprites)
@@ -35,16 +29,16 @@ RenderSystem::RenderSystem(Engine& engine, RenderBackend& backend, const SpriteL
     _list.effects.reserve(4);
     _backend.SetAtlas(_sprites.atlas());
     _engine.AddSystem(this);
-    Live().push_back(this);
+    CurrentInstance<RenderSystem>::Enter(this);
 }
 
 RenderSystem::~RenderSystem() {
-    std::erase(Live(), this);
+    CurrentInstance<RenderSystem>::Leave(this);
     _engine.RemoveSystem(this);
 }
 
 RenderSystem* RenderSystem::Current() {
-    return Live().empty() ? nullptr : Live().back();
+    return CurrentInstance<RenderSystem>::Get();
 }
 
 void RenderSystem::AddLayer(RenderLayer* layer) {

@@ -1,5 +1,6 @@
 #include "platform/ui/UISystem.h"
 
+#include "platform/loop/CurrentInstance.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
@@ -8,18 +9,9 @@
 #include "platform/ui/Selectable.h"
 
 namespace bv {
-namespace {
-// Live systems, newest last; kept as a list so destroying them in any order
-// never leaves Current() pointing at a dead one.
-std::vector<UISystem*>& Live() {
-    static std::vector<UISystem*> live;
-    return live;
-}
-}  // namespace
-
 UISystem::UISystem(Engine& engine, RenderSystem* render) : _engine(engine), _render(render) {
     _unhandled.reserve(16);
-    Live().push_back(this);
+    CurrentInstance<UISystem>::Enter(this);
     _engine.AddSystem(this);
     if (_render) {
         _render->AddLayer(this);
@@ -31,11 +23,11 @@ UISystem::~UISystem() {
         _render->RemoveLayer(this);
     }
     _engine.RemoveSystem(this);
-    std::erase(Live(), this);
+    CurrentInstance<UISystem>::Leave(this);
 }
 
 UISystem* UISystem::Current() {
-    return Live().empty() ? nullptr : Live().back();
+    return CurrentInstance<UISystem>::Get();
 }
 
 void UISystem::OnFrameBegin() {
