@@ -6,6 +6,7 @@
 #include "platform/device/Log.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Singleton.h"
 #include "platform/tween/Tween.h"
 
 namespace bv {
@@ -17,11 +18,9 @@ AdManager::~AdManager() {
 }
 
 void AdManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        gameObject().scene().Destroy(&gameObject());
+    if (!ClaimInstance(Instance, this)) {
         return;
     }
-    Instance = RefTo(this);
     gameObject().scene().DontDestroyOnLoad(&gameObject());
     _engine = Engine::TryCurrent();
     if (_engine) {

@@ -7,6 +7,7 @@
 #include "platform/loop/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/UIPanelBehaviour.h"
@@ -48,13 +49,10 @@ int Fade(GameObject& panel, CanvasGroup* group, float from, float to) {
 // --- lifecycle ---------------------------------------------------------------
 
 void UIManager::Awake() {
-    Scene& scene = gameObject().scene();
-    if (!_instance) {
-        _instance = RefTo(this);
-    } else if (_instance.Get() != this) {
-        scene.Destroy(&gameObject());
+    if (!ClaimInstance(_instance, this)) {
         return;
     }
+    Scene& scene = gameObject().scene();
     scene.DontDestroyOnLoad(&gameObject());
     if (testArea) {
         scene.Destroy(testArea);
