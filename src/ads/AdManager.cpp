@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/device/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Singleton.h"

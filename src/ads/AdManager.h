@@ -11,12 +11,14 @@
 #include "platform/ads/Advert.h"
 #include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectId.h"
 
 namespace bv {
+
+class Engine;
 
 // The game's only contact with the advert network. It keeps one interstitial
 // and one rewarded advert, loads them in the background, shows them on

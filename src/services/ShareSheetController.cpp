@@ -4,6 +4,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Picture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"

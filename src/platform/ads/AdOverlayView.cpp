@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/ads/AdOverlay.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjectId.h"
 
 namespace bv {
+
+class Engine;
 
 class Button;
 class GameObject;

@@ -7,7 +7,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/CallbackThread.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 
 namespace bv {
 

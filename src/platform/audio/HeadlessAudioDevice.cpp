@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/Mixer.h"
+#include "platform/loop/Engine.h"
 
 namespace bv {
 namespace {

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 
 namespace bv {
+
+class Engine;
 
 class Mixer;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/device/FileWriter.h"
+#include "platform/loop/Engine.h"
 
 namespace bv {
 namespace {

@@ -10,9 +10,11 @@
 
 #include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 
 namespace bv {
+
+class Engine;
 
 // Writes RGB pictures as PNG files without holding up a frame: encoding a
 // full screen takes hundreds of milliseconds, so it runs on a worker thread,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/loop/EngineSystem.h"
 #include "platform/loop/Input.h"
 #include "platform/loop/Time.h"
 
@@ -13,16 +14,6 @@ class SceneManager;
 class TweenSystem;
 class RoutineScheduler;
 class PhysicsWorld;
-
-// A service that takes part in the frame: physics, UI input, adverts, network.
-class EngineSystem {
-  public:
-    virtual ~EngineSystem() = default;
-    virtual void OnFrameBegin() {}             // after input, before the fixed steps
-    virtual void OnFixedStep(float /*dt*/) {}  // after FixedUpdate, each step
-    virtual void OnRender() {}
-    virtual void OnFrameEnd() {}  // after end-of-frame waits and destroys
-};
 
 // The frame loop. One frame, in this order (the order is a contract: game code
 // relies on it):

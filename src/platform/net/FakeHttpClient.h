@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/net/IHttpClient.h"
 
 namespace bv {
+
+class Engine;
 
 // An HTTP client for tests of game code: it records every post and answers
 // only when told to. An answer is delivered at the next Pump (the next frame

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/net/CurlRequest.h"
 
 namespace bv {

@@ -2,10 +2,12 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/net/IHttpClient.h"
 
 namespace bv {
+
+class Engine;
 
 struct HttpOptions {
     // A player waiting on an overlay should not wait long: a server that does

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/TriggerPairs.h"
 

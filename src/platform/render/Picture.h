@@ -7,9 +7,11 @@
 
 #include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 
 namespace bv {
+
+class Engine;
 
 // A picture made at run time (a saved screenshot), drawn by a UI Image in
 // place of an atlas sprite. Never changed once made: it is shared between the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/loop/CurrentInstance.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Affine2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"

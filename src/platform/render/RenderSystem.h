@@ -1,13 +1,15 @@
 #pragma once
 #include <vector>
 
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderLayer.h"
 #include "platform/render/SpriteLibrary.h"
 
 namespace bv {
+
+class Engine;
 
 class Camera;
 class ParticleSystem;

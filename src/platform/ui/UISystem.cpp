@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include "platform/loop/CurrentInstance.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"

@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "platform/Function.h"
-#include "platform/loop/Engine.h"
+#include "platform/loop/EngineSystem.h"
+#include "platform/loop/Input.h"
 #include "platform/render/RenderLayer.h"
 #include "platform/scene/ObjectId.h"
 #include "platform/ui/UILayout.h"
 
 namespace bv {
+
+class Engine;
 
 class InputField;
 class RenderSystem;
