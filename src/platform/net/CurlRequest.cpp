@@ -1,5 +1,7 @@
 #include "platform/net/CurlRequest.h"
 
+#include <curl/curl.h>
+
 namespace bv {
 
 bool ApplyRequestSettings(CURL* e, const std::string& url, const HttpOptions& options) {

@@ -2,11 +2,13 @@
 // The settings every request of the HTTP client gets from libcurl, apart
 // from where its answer goes: shared with the checks that ask libcurl where
 // a request would really go.
-#include <curl/curl.h>
-
 #include <string>
 
 #include "platform/net/HttpClient.h"
+
+// libcurl's easy handle, declared as curl.h does, so that this header does
+// not bring libcurl's headers to whoever includes it.
+typedef void CURL;  // NOLINT(modernize-use-using): must match curl.h's declaration
 
 namespace bv {
 
