@@ -1,5 +1,7 @@
 #include "platform/device/Printable.h"
 
+#include "platform/ui/Utf8.h"
+
 namespace bv {
 namespace {
 
@@ -14,36 +16,8 @@ void AppendByteEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char lower = 0x80;
-    unsigned char upper = 0xBF;
-    if (lead <= 0x7F) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        lower = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        upper = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        lower = lead == 0xF0 ? 0x90 : 0x80;
-        upper = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[at + k]);
-        // Only the first continuation byte has the narrowed range.
-        if (k == 1 ? (c < lower || c > upper) : (c < 0x80 || c > 0xBF)) {
-            return 0;
-        }
-    }
-    return length;
+    const utf8::Sequence sequence = utf8::CheckSequence(text, at);
+    return sequence.valid ? sequence.length : 0;
 }
 
 void AppendPrintable(std::string& out, std::string_view text) {

@@ -1,5 +1,7 @@
 #include "platform/net/FormEncoding.h"
 
+#include "platform/ui/Utf8.h"
+
 namespace bv {
 namespace {
 
@@ -66,57 +68,14 @@ std::string DecodeComponent(std::string_view text) {
 }  // namespace
 
 void AppendValidUtf8(std::string_view text, std::string& out) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int needed = 0;
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xBF;
-        if (lead <= 0x7F) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            needed = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            needed = 2;
-            lower = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-            upper = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            needed = 3;
-            lower = lead == 0xF0 ? 0x90 : 0x80;
-            upper = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-        } else {
-            out.append(kReplacement);
-            ++i;
-            continue;
-        }
-        // Only the first continuation byte has the narrowed range; a byte out
-        // of range ends the invalid subpart and is looked at again as a lead.
-        std::size_t seen = 0;
-        std::size_t j = i + 1;
-        bool complete = true;
-        while (seen < static_cast<std::size_t>(needed)) {
-            if (j >= text.size()) {
-                complete = false;
-                break;
-            }
-            const auto c = static_cast<unsigned char>(text[j]);
-            if (c < lower || c > upper) {
-                complete = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-            ++seen;
-            ++j;
-        }
-        if (complete) {
-            out.append(text.substr(i, j - i));
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8::Sequence sequence = utf8::CheckSequence(text, i);
+        if (sequence.valid) {
+            out.append(text.substr(i, sequence.length));
         } else {
             out.append(kReplacement);
         }
-        i = j;
+        i += sequence.length;
     }
 }
 

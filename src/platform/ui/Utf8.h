@@ -40,6 +40,51 @@ inline char32_t DecodeNext(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// What starts at byte `at` of text that may not be UTF-8: a valid sequence
+// (1 to 4 bytes: no stray continuation byte, overlong form, surrogate, code
+// point past U+10FFFF or sequence cut short), or the invalid bytes a decoder
+// replaces with one U+FFFD: the longest start of a valid sequence there, at
+// least one byte. Only the first continuation byte has a narrowed range; a
+// byte out of range ends the invalid part and is looked at again as a lead.
+struct Sequence {
+    std::size_t length = 1;
+    bool valid = false;
+};
+inline Sequence CheckSequence(std::string_view s, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    std::size_t needed = 0;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+    if (lead <= 0x7F) {
+        return {1, true};
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        needed = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        needed = 2;
+        lower = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        upper = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        needed = 3;
+        lower = lead == 0xF0 ? 0x90 : 0x80;
+        upper = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+    } else {
+        return {1, false};
+    }
+    std::size_t j = at + 1;
+    for (std::size_t seen = 0; seen < needed; ++seen, ++j) {
+        if (j >= s.size()) {
+            return {j - at, false};
+        }
+        const auto c = static_cast<unsigned char>(s[j]);
+        if (c < lower || c > upper) {
+            return {j - at, false};
+        }
+        lower = 0x80;
+        upper = 0xBF;
+    }
+    return {j - at, true};
+}
+
 // Number of code points.
 inline std::size_t Count(std::string_view s) {
     std::size_t n = 0;
