@@ -1,5 +1,4 @@
 // The window program run as a player starts it, on the offscreen GL driver.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
@@ -11,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "content/Themes.h"
 
 #include "support/GlTestWindow.h"
+#include "support/PipeReader.h"
 #include "support/PngHeader.h"
 #include "support/TempDir.h"
 
@@ -145,26 +144,10 @@ TEST_F(WindowProgram, AScreenshotThatCannotBeWrittenFails) {
 // same to /dev/stdout or a device).
 TEST_F(WindowProgram, AScreenshotIntoANamedPipeReachesItsReader) {
     const std::filesystem::path fifo = dir / "shot.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Read end first, so the program finds a reader; the test's own write
-    // end keeps the reader from seeing the end before the program wrote.
-    const int readFd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(readFd, 0);
-    const int holdFd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(holdFd, 0);
-    ::fcntl(readFd, F_SETFL, ::fcntl(readFd, F_GETFL) & ~O_NONBLOCK);
-    std::string received;
-    std::thread reader([&] {
-        char buf[65536];
-        ssize_t n;
-        while ((n = ::read(readFd, buf, sizeof buf)) > 0) {
-            received.append(buf, static_cast<std::size_t>(n));
-        }
-    });
+    test::PipeReader pipe(fifo);
+    ASSERT_TRUE(pipe.ok());
     const ProgramRun r = Brevanto(DataDir() + " --quiet --screenshot-after 0.2 " + fifo.string());
-    ::close(holdFd);
-    reader.join();
-    ::close(readFd);
+    const std::string& received = pipe.Finish();
     EXPECT_EQ(r.status, 0);
     struct stat st {};
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);

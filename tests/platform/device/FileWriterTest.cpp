@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "platform/device/FileWriter.h"
+#include "support/PipeReader.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -83,32 +83,15 @@ bool IsFifo(const fs::path& path) {
 // holds, so the writer has to wait for the reader), and stays a pipe.
 TEST_F(FileWriterTest, ANamedPipeIsWrittenThroughAndKept) {
     const fs::path fifo = dir / "pipe.png";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The read end is open before the write starts, so the writer finds a
-    // reader; the test's own write end keeps the reader from seeing the end
-    // of the pipe before the writer came.
-    const int readFd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(readFd, 0);
-    const int holdFd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(holdFd, 0);
-    ::fcntl(readFd, F_SETFL, ::fcntl(readFd, F_GETFL) & ~O_NONBLOCK);
-    std::string received;
-    std::thread reader([&] {
-        char buf[8192];
-        ssize_t n;
-        while ((n = ::read(readFd, buf, sizeof buf)) > 0) {
-            received.append(buf, static_cast<std::size_t>(n));
-        }
-    });
+    bv::test::PipeReader pipe(fifo);
+    ASSERT_TRUE(pipe.ok());
     std::string picture(300000, '\0');
     for (std::size_t i = 0; i < picture.size(); ++i) {
         picture[i] = static_cast<char>(i * 7 % 251);
     }
     std::string error;
     const bool written = FileWriter::WriteAtomically(fifo.string(), picture, &error);
-    ::close(holdFd);  // the reader now sees the end once it has read everything
-    reader.join();
-    ::close(readFd);
+    const std::string& received = pipe.Finish();
     EXPECT_TRUE(written) << error;
     EXPECT_TRUE(received == picture) << "the reader got " << received.size() << " bytes";
     EXPECT_TRUE(IsFifo(fifo)) << "the pipe was replaced";
