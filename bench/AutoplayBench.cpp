@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Autoplay.h"
+#include "app/headless/Autoplay.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/MemoryStore.h"
 #include "support/AllocCounter.h"

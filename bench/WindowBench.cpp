@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "app/GameWindow.h"
-#include "app/WindowGame.h"
+#include "app/desktop/GameWindow.h"
+#include "app/desktop/WindowGame.h"
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"

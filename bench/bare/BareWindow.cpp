@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameWindow.h"
+#include "app/desktop/GameWindow.h"
 #include "platform/render/gl/GlApi.h"
 
 int main(int argc, char** argv) {

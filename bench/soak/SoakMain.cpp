@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/headless/Autoplay.h"
 #include "platform/storage/MemoryStore.h"
 #include "support/AllocCounter.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/LevelViewer.h"
+#include "app/headless/LevelViewer.h"
 #include "platform/device/Random.h"
 #include "support/CourseHarness.h"
 #include "support/GameManagerAccess.h"

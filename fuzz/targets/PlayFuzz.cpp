@@ -14,7 +14,7 @@
 
 #include "FuzzInput.h"
 #include "app/GameHost.h"
-#include "app/HeadlessGame.h"
+#include "app/headless/HeadlessGame.h"
 #include "core/GameManager.h"
 #include "platform/loop/Time.h"
 #include "platform/net/Reachability.h"

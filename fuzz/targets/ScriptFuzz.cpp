@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/Script.h"
+#include "app/headless/Script.h"
 #include "targets/Targets.h"
 
 namespace bv::fuzz {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/Script.h"
+#include "app/headless/Script.h"
 #include "platform/device/Printable.h"
 
 namespace bv {

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
-#include "app/Autoplay.h"
 #include "app/GameHost.h"
-#include "app/HeadlessGame.h"
-#include "app/LevelViewer.h"
-#include "app/WindowGame.h"
-#include "app/WindowProgram.h"
+#include "app/desktop/WindowGame.h"
+#include "app/desktop/WindowProgram.h"
+#include "app/headless/Autoplay.h"
+#include "app/headless/HeadlessGame.h"
+#include "app/headless/LevelViewer.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
 #include "ui/panels/FeedbackController.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/AutoplayPilot.h"
 #include "app/GameHost.h"
+#include "app/headless/Autoplay.h"
+#include "app/headless/AutoplayPilot.h"
 #include "core/GameManager.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/MemoryStore.h"

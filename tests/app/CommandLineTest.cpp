@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/WindowProgram.h"
+#include "app/desktop/WindowProgram.h"
 #include "support/RunBrevanto.h"
 
 using bv::Mode;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Json.h"
+#include "app/headless/Json.h"
 #include "support/Utf8Check.h"
 
 TEST(JsonWriter, NestsAndSeparates) {

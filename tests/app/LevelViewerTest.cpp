@@ -1,4 +1,4 @@
-#include "app/LevelViewer.h"
+#include "app/headless/LevelViewer.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "app/HeadlessGame.h"
+#include "app/headless/HeadlessGame.h"
 #include "platform/loop/Time.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/RectTransform.h"

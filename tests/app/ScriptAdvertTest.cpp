@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/HeadlessGame.h"
+#include "app/headless/HeadlessGame.h"
 #include "support/RunHarness.h"
 
 namespace bv {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Script.h"
+#include "app/headless/Script.h"
 
 using bv::ParseScript;
 using K = bv::ScriptCommand::Kind;

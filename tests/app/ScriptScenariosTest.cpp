@@ -1,4 +1,4 @@
-// Plays every script in tests/scripts/ with the real program (a fresh data
+// Plays every script in tests/app/scenarios/ with the real program (a fresh data
 // folder, --seed 1) and checks what each script says of its dumps in comment
 // lines, which the scripted player itself skips:
 //   #> TEXT       the next dump line contains TEXT
@@ -36,7 +36,7 @@ struct DumpCheck {
 };
 
 fs::path ScriptsFolder() {
-    return fs::path(__FILE__).parent_path().parent_path() / "scripts";
+    return fs::path(__FILE__).parent_path() / "scenarios";
 }
 
 std::vector<std::string> ScriptNames() {

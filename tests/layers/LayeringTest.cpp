@@ -55,6 +55,16 @@ bool IsBackendHeader(const std::string& name) {
                        [&](const std::string& prefix) { return name.starts_with(prefix); });
 }
 
+// The backend folder of an app/ file ("desktop", "headless", "web"), or
+// empty for app/'s own files and everything outside app/.
+std::string AppBackendOf(const std::string& relative) {
+    if (!relative.starts_with("app/")) {
+        return {};
+    }
+    const std::size_t slash = relative.find('/', 4);
+    return slash == std::string::npos ? std::string() : relative.substr(4, slash - 4);
+}
+
 struct Include {
     std::string name;
     int line = 0;
@@ -117,6 +127,8 @@ class LayerCheck {
                     faults.push_back(where + "the game includes the app layer");
                 } else if (layer == Layer::Game && IsBackendHeader(inc.name)) {
                     faults.push_back(where + "the game includes a backend header");
+                } else if (const std::string fault = AppFault(file, inc.name); !fault.empty()) {
+                    faults.push_back(where + fault);
                 } else if (layer == Layer::Game && target == Layer::Platform) {
                     const std::string reached = BackendReachedFrom(inc.name);
                     if (!reached.empty()) {
@@ -129,6 +141,25 @@ class LayerCheck {
     }
 
   private:
+    // The backends under app/ stand side by side: the desktop and the web
+    // backend never include each other, and the headless modes, which both
+    // of them reuse (the automatic player, the state dump), need neither of
+    // them nor any window or GPU library.
+    static std::string AppFault(const std::string& file, const std::string& header) {
+        const std::string from = AppBackendOf(file);
+        const std::string to = AppBackendOf(header);
+        if (from == "headless" && (to == "desktop" || to == "web")) {
+            return "the headless modes include a window backend";
+        }
+        if (from == "headless" && IsBackendHeader(header)) {
+            return "the headless modes include a backend header";
+        }
+        if ((from == "desktop" && to == "web") || (from == "web" && to == "desktop")) {
+            return "one window backend includes another";
+        }
+        return {};
+    }
+
     // The first backend header `header` includes, directly or through the
     // tree's own headers; empty when there is none.
     std::string BackendReachedFrom(const std::string& header) {
@@ -203,6 +234,10 @@ TEST_F(LayeringFixture, EachBrokenRuleIsFoundAndAllowedIncludesAreNot) {
         {"content/Png.cpp", "<stb_image.h>", true},
         {"core/Console.cpp", "<imgui.h>", true},
         {"core/Leak.cpp", "\"platform/net/Leaky.h\"", true},
+        {"app/headless/Dump.cpp", "\"app/desktop/GameWindow.h\"", true},
+        {"app/headless/Gl.cpp", "<SDL.h>", true},
+        {"app/desktop/Page.cpp", "\"app/web/Canvas.h\"", true},
+        {"app/web/Window.cpp", "\"app/desktop/Letterbox.h\"", true},
         // allowed: the game over platform interfaces, the platform over its
         // backends, app over everything, the standard library anywhere
         {"platform/net/Leaky.h", "<curl/curl.h>", false},
@@ -211,6 +246,9 @@ TEST_F(LayeringFixture, EachBrokenRuleIsFoundAndAllowedIncludesAreNot) {
         {"core/Fine2.cpp", "\"world/Body.h\"", false},
         {"app/Window.cpp", "<SDL.h>", false},
         {"app/Host.cpp", "\"core/GameManager.h\"", false},
+        {"app/desktop/Game.cpp", "\"app/headless/Autoplay.h\"", false},
+        {"app/web/Dump.cpp", "\"app/headless/GameState.h\"", false},
+        {"app/Programs.cpp", "\"app/desktop/WindowProgram.h\"", false},
     };
     for (const Case& c : cases) {
         Write(c.file, c.include);

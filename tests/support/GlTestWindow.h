@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameWindow.h"
+#include "app/desktop/GameWindow.h"
 #include "platform/render/PixelRect.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/GameHost.h"
+#include "app/headless/Autoplay.h"
 #include "core/GameManager.h"
 #include "platform/device/Log.h"
 #include "platform/device/Random.h"

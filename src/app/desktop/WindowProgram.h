@@ -1,4 +1,26 @@
 #pragma once
+// The desktop backend: the game in an SDL2 window on the GL renderer.
+//
+// What it supports:
+// - Window and GL: a portrait window (--size, default 540 x 960), resizable
+//   and high-DPI aware, --fullscreen at the desktop's size. GL contexts are
+//   tried in order OpenGL ES 2.0, desktop 3.3 core, desktop 2.1, each in a
+//   window of its own; a frame larger than the context can draw is refused
+//   with a message naming --size.
+// - The picture: the 1080 x 1920 reference frame letterboxed into the window
+//   (bars on the long sides), frames paced to the game's rate unless
+//   --no-frame-cap; --screenshot-after writes the frame as a PNG.
+// - Input: the left mouse button and touch fingers are taps, mapped through
+//   the letterbox (taps on the bars are dropped); Escape and Android Back are
+//   the back key, Space and 0 the game's keys. While a text field has focus,
+//   SDL text input is on: typing, Backspace (repeating), Ctrl+V / Shift+Insert
+//   paste, Tab and Enter to the next field.
+// - Focus: losing focus pauses a run exactly as the back key does.
+// - Keys of the window itself: F11 toggles fullscreen; F1 (or `) opens the
+//   developer console (ImGui) over the game.
+// - Device services: SDL's clipboard, sound through SDL audio (the dummy
+//   driver when there is no sound card), xdg-open for addresses, a game
+//   controller's rumble for vibration.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/FramePacer.h"
+#include "app/desktop/FramePacer.h"
 
 #include <thread>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Script.h"
+#include "app/headless/Script.h"
 
 namespace bv {
 

@@ -1,4 +1,4 @@
-#include "app/ControllerRumble.h"
+#include "app/desktop/ControllerRumble.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "app/headless/Script.h"
 
 #include <cerrno>
 #include <cstring>

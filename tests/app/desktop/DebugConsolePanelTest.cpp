@@ -1,4 +1,4 @@
-#include "app/DebugConsolePanel.h"
+#include "app/desktop/DebugConsolePanel.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

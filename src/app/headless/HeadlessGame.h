@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "app/ScriptRunner.h"
+#include "app/headless/ScriptRunner.h"
 
 namespace bv {
 

@@ -1,4 +1,4 @@
-#include "app/SdlClipboard.h"
+#include "app/desktop/SdlClipboard.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/WindowProgram.h"
+#include "app/desktop/WindowProgram.h"
 
 #include <cstdio>
 #include <future>
@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/ControllerRumble.h"
-#include "app/DebugConsolePanel.h"
-#include "app/FramePacer.h"
 #include "app/GameHost.h"
-#include "app/GameWindow.h"
-#include "app/Letterbox.h"
 #include "app/LogPrinter.h"
-#include "app/SdlClipboard.h"
-#include "app/WindowEvents.h"
+#include "app/desktop/ControllerRumble.h"
+#include "app/desktop/DebugConsolePanel.h"
+#include "app/desktop/FramePacer.h"
+#include "app/desktop/GameWindow.h"
+#include "app/desktop/Letterbox.h"
+#include "app/desktop/SdlClipboard.h"
+#include "app/desktop/WindowEvents.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/device/Device.h"

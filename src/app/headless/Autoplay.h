@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AutoplayPilot.h"
 #include "app/CommandLine.h"
+#include "app/headless/AutoplayPilot.h"
 #include "platform/Function.h"
 #include "platform/render/Rect.h"
 #include "ui/EnumUI.h"

@@ -1,4 +1,4 @@
-#include "app/DebugConsolePanel.h"
+#include "app/desktop/DebugConsolePanel.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/GameWindow.h"
+#include "app/desktop/GameWindow.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/ui/EmbeddedFont.h"
 #include "services/DebugController.h"

@@ -1,4 +1,4 @@
-#include "app/HeadlessGame.h"
+#include "app/headless/HeadlessGame.h"
 
 #include <sys/stat.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <thread>
 
-#include "app/GameState.h"
 #include "app/LogPrinter.h"
-#include "app/Script.h"
+#include "app/headless/GameState.h"
+#include "app/headless/Script.h"
 #include "platform/ads/AdOverlayView.h"
 #include "platform/device/Printable.h"
 #include "platform/loop/Time.h"

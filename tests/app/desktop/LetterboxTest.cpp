@@ -1,4 +1,4 @@
-#include "app/Letterbox.h"
+#include "app/desktop/Letterbox.h"
 
 #include <gtest/gtest.h>
 

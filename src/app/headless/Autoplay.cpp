@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "app/headless/Autoplay.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/GameHost.h"
-#include "app/Json.h"
 #include "app/LogPrinter.h"
+#include "app/headless/Json.h"
 #include "content/SavedData.h"
 #include "core/GameManager.h"
 #include "platform/ads/AdOverlayView.h"

@@ -1,8 +1,8 @@
-#include "app/WindowGame.h"
+#include "app/desktop/WindowGame.h"
 
-#include "app/Autoplay.h"
 #include "app/GameHost.h"
-#include "app/WindowProgram.h"
+#include "app/desktop/WindowProgram.h"
+#include "app/headless/Autoplay.h"
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"

@@ -1,4 +1,4 @@
-#include "app/LevelViewer.h"
+#include "app/headless/LevelViewer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/Json.h"
+#include "app/headless/Json.h"
 #include "content/GameScene.h"
 #include "core/GameManager.h"
 #include "platform/device/Log.h"

@@ -1,4 +1,4 @@
-#include "app/AutoplayPilot.h"
+#include "app/headless/AutoplayPilot.h"
 
 namespace bv {
 

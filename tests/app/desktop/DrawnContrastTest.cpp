@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
-#include "app/WindowGame.h"
+#include "app/desktop/WindowGame.h"
 #include "content/Themes.h"
 #include "content/Tuning.h"
 #include "core/GameManager.h"

@@ -1,11 +1,11 @@
-#include "app/WindowEvents.h"
+#include "app/desktop/WindowEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/Letterbox.h"
+#include "app/desktop/Letterbox.h"
 #include "platform/loop/Input.h"
 #include "support/GlTestWindow.h"
 

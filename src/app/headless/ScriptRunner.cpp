@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "app/headless/ScriptRunner.h"
 
 #include "app/LogPrinter.h"
 #include "platform/device/Printable.h"

@@ -1,10 +1,10 @@
-#include "app/WindowEvents.h"
+#include "app/desktop/WindowEvents.h"
 
 #include <SDL.h>
 
-#include "app/ControllerRumble.h"
-#include "app/GameWindow.h"
-#include "app/Letterbox.h"
+#include "app/desktop/ControllerRumble.h"
+#include "app/desktop/GameWindow.h"
+#include "app/desktop/Letterbox.h"
 #include "platform/loop/Input.h"
 
 namespace bv {

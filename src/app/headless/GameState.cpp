@@ -1,10 +1,10 @@
-#include "app/GameState.h"
+#include "app/headless/GameState.h"
 
 #include <cmath>
 #include <variant>
 
 #include "app/GameHost.h"
-#include "app/Json.h"
+#include "app/headless/Json.h"
 #include "core/GameManager.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
