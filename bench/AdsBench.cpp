@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ads/AdManager.h"
+#include "content/Sprites.h"
 #include "platform/ads/AdOverlayView.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/loop/Engine.h"
@@ -15,7 +16,7 @@
 static void BM_AdsSteadyFrame(benchmark::State& state) {
     bv::Engine engine;
     bv::NullRenderBackend backend;
-    bv::RenderSystem render(engine, backend);
+    bv::RenderSystem render(engine, backend, bv::GameSprites());
     bv::UISystem ui(engine, &render);
     bv::SimulatedAdNetwork network;
     engine.AddSystem(&network);

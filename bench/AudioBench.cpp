@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/SoundBank.h"
+#include "content/Sounds.h"
 #include "platform/audio/Mixer.h"
 #include "support/AllocCounter.h"
 
@@ -13,7 +13,7 @@ namespace {
 // busy moment of play sounds. The mixer is attached as with a real device, so
 // the command queue is taken every buffer.
 void BM_MixTenMillisecondsEightVoices(benchmark::State& state) {
-    const bv::SoundBank bank = bv::SoundBank::Synthesize(bv::Mixer::kDefaultSampleRate);
+    const bv::SoundBank bank = bv::SynthesizeSounds(bv::Mixer::kDefaultSampleRate);
     bv::Mixer mixer;
     mixer.AttachDevice();
     bv::VoiceStart music;
@@ -46,7 +46,7 @@ BENCHMARK(BM_MixTenMillisecondsEightVoices)->Unit(benchmark::kMicrosecond);
 // Start-up cost of making every sound of the game.
 void BM_SynthesizeSoundBank(benchmark::State& state) {
     for (auto _ : state) {
-        bv::SoundBank bank = bv::SoundBank::Synthesize(bv::Mixer::kDefaultSampleRate);
+        bv::SoundBank bank = bv::SynthesizeSounds(bv::Mixer::kDefaultSampleRate);
         benchmark::DoNotOptimize(bank.music.get());
     }
 }

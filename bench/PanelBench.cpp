@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/PanelTemplates.h"
+#include "content/Sprites.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderBackend.h"
@@ -40,7 +41,7 @@ struct GameUi {
     MemoryStore store;
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render{engine, backend};
+    RenderSystem render{engine, backend, GameSprites()};
     UISystem ui{engine, &render};
 };
 

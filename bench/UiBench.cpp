@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/Sprites.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderBackend.h"
@@ -78,7 +79,7 @@ void BM_UiFrameTenPanels(benchmark::State& state) {
     Camera::SetScreenSize({1080, 1920});
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render(engine, backend);
+    RenderSystem render(engine, backend, GameSprites());
     UISystem ui(engine, &render);
     GameObject* canvas = engine.scene().CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
@@ -130,7 +131,7 @@ void BM_WorldFrame(benchmark::State& state) {
     Camera::SetScreenSize({1080, 1920});
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render(engine, backend);
+    RenderSystem render(engine, backend, GameSprites());
     Scene& scene = engine.scene();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
     cam->orthographicSize = 60;  // everything in view: the worst case
@@ -164,7 +165,7 @@ void BM_WorldFrame(benchmark::State& state) {
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SpriteBake(benchmark::State& state) {
-    const auto defs = SpriteLibrary::BuiltinDefinitions();
+    const auto defs = GameSpriteDefinitions();
     for (auto _ : state) {
         SpriteLibrary lib(defs);
         benchmark::DoNotOptimize(lib.atlas().pixels.data());

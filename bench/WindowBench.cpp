@@ -15,6 +15,7 @@
 #include "app/GameHost.h"
 #include "app/desktop/GameWindow.h"
 #include "app/desktop/WindowGame.h"
+#include "content/Sprites.h"
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
@@ -231,7 +232,7 @@ void BM_WindowFrame_FullScreenLayers(benchmark::State& state) {
     std::string error;
     auto font = FontAtlas::BakeEmbedded(error);
     auto backend = GlRenderBackend::Create(&GameWindow::GetProcAddress, *font, error);
-    backend->SetAtlas(SpriteLibrary::Builtin().atlas());
+    backend->SetAtlas(GameSprites().atlas());
     backend->SetOutput(kWidth, kHeight, {0, 0, kWidth, kHeight});
     DrawList list;
     list.screenSize = {kWidth, kHeight};
@@ -240,7 +241,7 @@ void BM_WindowFrame_FullScreenLayers(benchmark::State& state) {
     list.camera.pixelsPerUnit = kHeight / 16.0f;
     for (int i = 0; i < state.range(0); ++i) {
         SpriteDraw d;
-        d.sprite = state.range(1) ? SpriteLibrary::Builtin().Find("Background") : -1;
+        d.sprite = state.range(1) ? GameSprites().Find("Background") : -1;
         d.size = {9, 16};
         d.color = {1, 1, 1, 0.5f};
         list.sprites.push_back(d);

@@ -2,6 +2,7 @@
 
 #include "content/SavedData.h"
 #include "content/Scenes.h"
+#include "content/Sprites.h"
 #include "platform/ads/AdOverlayView.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/device/Paths.h"
@@ -35,7 +36,7 @@ GameHost::GameHost(const Config& config) {
         _nullBackend = std::make_unique<NullRenderBackend>();
         backend = _nullBackend.get();
     }
-    _render = std::make_unique<RenderSystem>(_engine, *backend);
+    _render = std::make_unique<RenderSystem>(_engine, *backend, GameSprites());
     if (!config.drawFrames) {
         _engine.RemoveSystem(_render.get());
     }

@@ -168,6 +168,10 @@ PlayerController* AddPlayerController(const GameSceneObjects& s) {
     pc->force = t.sideForce;
     pc->maxSpeed = t.maxSpeed;
     pc->speedChangeRate = t.speedChangeRate;
+    pc->startForceShare = t.startForceShare;
+    pc->flickerAlpha = t.flickerAlpha;
+    pc->flickerLegSeconds = t.flickerLegSeconds;
+    pc->finishFlyOnSeconds = t.finishFlyOnSeconds;
     pc->automateJumpDistance = t.automateJumpDistance;
     pc->rayCastPoint = s.vehicle->transform().Find("RayCastPoint")->gameObject().ref();
     pc->obstacleLayerMask = 1 << t.obstacleLayer;

@@ -22,7 +22,11 @@ namespace {
 
 using namespace UiColors;
 
-constexpr int kShopSlots = 9;  // one per vehicle
+constexpr int kShopSlots = kVehicleCount;  // one per vehicle
+constexpr int kShopColumns = 3;
+// The grid's rows fill the screen from the coins down to the buttons below.
+static_assert(kShopSlots <= 3 * kShopColumns,
+              "the shop shows three rows of slots: lay out a fourth before adding vehicles");
 constexpr int kHeartsPerSlot = 3;
 // Feedback fields, in code points: about a line for a name, a number with
 // room for words for a score, a few sentences for an idea (its box then
@@ -110,12 +114,12 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     shop->coinsText =
         ui.AddLabel("Coins", f, {800, 320}, {240, 80}, "0", 56, kText, TextAnchor::MiddleLeft);
 
-    // A 3 x 3 grid of 300 x 360 slots with 30 between them, centred.
+    // A grid of 300 x 360 slots, three across, with 30 between them, centred.
     const Vec2 slotSize{300, 360};
     shop->inventoryItems.resize(kShopSlots);
     for (int i = 0; i < kShopSlots; ++i) {
-        const Vec2 at{60.0f + 330 * static_cast<float>(i % 3),
-                      440.0f + 390 * static_cast<float>(i / 3)};
+        const Vec2 at{60.0f + 330 * static_cast<float>(i % kShopColumns),
+                      440.0f + 390 * static_cast<float>(i / kShopColumns)};
         Button* slot = ui.AddButton("Slot" + std::to_string(i), f, at, slotSize, kText);
         slot->onClick.AddListener([shop, i] { shop->SelectPlayer(i); });
         GameObject* o = &slot->gameObject();

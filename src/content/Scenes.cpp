@@ -5,11 +5,11 @@
 
 #include "ads/AdManager.h"
 #include "audio/AudioManager.h"
-#include "audio/SoundBank.h"
 #include "content/GameScene.h"
 #include "content/LoadingScene.h"
 #include "content/PanelTemplates.h"
 #include "content/ServiceTemplates.h"
+#include "content/Sounds.h"
 #include "core/GameManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -21,7 +21,7 @@ namespace {
 
 // Synthesized once per process: a reloaded game scene reuses the clips.
 const SoundBank& Sounds() {
-    static const SoundBank bank = SoundBank::Synthesize();
+    static const SoundBank bank = SynthesizeSounds();
     return bank;
 }
 

@@ -43,10 +43,15 @@ const Tuning& GameTuning() {
         // 2.4 units from edge to edge (a 3-unit lane less the vehicle) from
         // rest: 12 steps of 0.02 s at 80 units/s^2, 0.24 s at every speed.
         .sideForce = 80.0f,
+        .startForceShare = -0.1f,  // a gentle drift towards +x until the first tap
         .vehicleMass = 1.0f,
         .vehicleLinearDamping = 0.0f,
         .automateJumpDistance = 6.0f,
         .boostEffectCount = 3,
+        // Eight loops of two fades: the six seconds a continue is harmless.
+        .flickerAlpha = 0.4f,
+        .flickerLegSeconds = 0.375f,
+        .finishFlyOnSeconds = 0.1f,
 
         // 16 units of height on screen: at top speed the player sees about
         // half a second of course ahead, at the start speed over a second.

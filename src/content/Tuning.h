@@ -60,12 +60,20 @@ struct Tuning {
     // edge stops it (no bounce). Damping slows both axes in the physics, so
     // it would also slow the imposed upward speed: the vehicle has none.
     float sideForce;
+    // The share of sideForce, and its direction, until the first tap.
+    float startForceShare;
     float vehicleMass;
     float vehicleLinearDamping;
     // The automated mode: how far ahead (from the nose) it looks for an
     // obstacle in the vehicle's half before switching sides.
     float automateJumpDistance;
     int boostEffectCount;  // effects started one by one as the score rises
+    // After a continue the vehicle flickers, harmless: fades to flickerAlpha
+    // and back, each fade flickerLegSeconds long.
+    float flickerAlpha;
+    float flickerLegSeconds;
+    // Past the finish line the vehicle flies on this long, then vanishes.
+    float finishFlyOnSeconds;
 
     // The camera: an orthographic view whose width fits the lane with the
     // background pictures showing either side.

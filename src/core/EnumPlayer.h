@@ -5,6 +5,8 @@ namespace bv {
 
 // A vehicle. Stored under "player_data" and passed as its integer value, which
 // is also the vehicle's slot in the inventory, so the numbers never change.
+// The names are those the code refers to; the catalogue (content/) holds one
+// row per vehicle and says how many there are.
 enum class EnumPlayer : std::int32_t {
     Default = 0,
     Car = 1,
@@ -16,7 +18,5 @@ enum class EnumPlayer : std::int32_t {
     Shuttle = 7,
     Vessel = 8,
 };
-
-inline constexpr int kVehicleCount = 9;
 
 }  // namespace bv

@@ -12,8 +12,8 @@ namespace bv {
 // included): "" gives [0], ",0" gives [0, 0] and ",0," gives [0, 0, 0]. An
 // empty item reads as 0. An item that is not a whole decimal number in the
 // int range ("12x", " 5", "99999999999") also reads as 0. Only the first
-// kMaxUnlockedItems items are read (the catalogue has nine vehicles, and each
-// is unlocked once); the rest are dropped. Whatever was read as 0 or dropped
+// kMaxUnlockedItems items are read (far more than the catalogue's vehicles,
+// each unlocked once); the rest are dropped. Whatever was read as 0 or dropped
 // is reported by one warning that counts both; the stored text is never
 // rewritten here.
 inline constexpr std::size_t kMaxUnlockedItems = 1024;

@@ -25,11 +25,6 @@ namespace {
 
 using KasmoModules::EventCore::Managers::EventManager;
 
-constexpr float kStartForceShare = -0.1f;  // a gentle drift towards +x until the first tap
-constexpr float kFlickerAlpha = 0.4f;
-constexpr float kFlickerLegSeconds = 0.375f;
-constexpr float kFinishFlyOnSeconds = 0.1f;
-
 void Play(const Ref<ParticleSystem>& ps) {
     if (ParticleSystem* p = ps.Get()) {
         p->Play();
@@ -127,7 +122,7 @@ void PlayerController::StartGame() {
         c->SetEnabled(true);
     }
     _isRight = false;
-    _forceMultiplier = kStartForceShare;
+    _forceMultiplier = startForceShare;
     PlayInColourOf(trailParticles, selfSpriteRenderer);
     _isGamePlaying = true;
     if (Rigidbody2D* body = rb.Get()) {
@@ -179,7 +174,7 @@ void PlayerController::StopMoving() {
         CancelContinueTween();
     }
     Tween::Cancel(_stopMovingTweenId);
-    _stopMovingTweenId = Tween::DelayedCall(&gameObject(), kFinishFlyOnSeconds, [this] {
+    _stopMovingTweenId = Tween::DelayedCall(&gameObject(), finishFlyOnSeconds, [this] {
         _stopMovingTweenId = 0;
         Show(selfSpriteRenderer, false);
         _isGamePlaying = false;
@@ -227,7 +222,7 @@ void PlayerController::Continue(int loops) {
     isTweenRunning = true;
     _isGamePlaying = true;
     if (SpriteRenderer* sr = selfSpriteRenderer.Get()) {
-        _continueTweenId = Tween::Alpha(sr, kFlickerAlpha, kFlickerLegSeconds)
+        _continueTweenId = Tween::Alpha(sr, flickerAlpha, flickerLegSeconds)
                                .SetLoopPingPong(loops)
                                .SetOnComplete([this] { OnContinueComplete(); });
     } else {

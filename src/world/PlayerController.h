@@ -36,6 +36,14 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     float force = 0;
     float maxSpeed = 17;
     float speedChangeRate = 0.18f;
+    // The feel of a run's start, a continue and the finish (set in the scene):
+    // the share of `force` pushing sideways until the first tap, the flicker's
+    // lowest alpha and the length of each of its fades, and how long the
+    // vehicle flies on past the finish line before it vanishes.
+    float startForceShare = 0;
+    float flickerAlpha = 0;
+    float flickerLegSeconds = 0;
+    float finishFlyOnSeconds = 0;
     Ref<Text> speedText;
     // The HUD hands over its speed label when it is shown: the label is
     // cleared and the next physics step of a run writes it afresh.
@@ -55,11 +63,12 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     bool IsGamePlaying() const { return _isGamePlaying; }
     // Back to the start point, idle, for a new run.
     void ResetPosition();
-    // The finish line was crossed: 0.1 s later the vehicle vanishes and stops.
+    // The finish line was crossed: finishFlyOnSeconds later the vehicle
+    // vanishes and stops.
     void StopMoving();
     void DisableCollider();
     // Resumes a crashed run with its old velocity, flickering for `loops`
-    // ping-pong loops of 0.75 s (8 = 6 s).
+    // ping-pong loops of two flickerLegSeconds fades each.
     void Continue(int loops);
     // Ends the flicker at once without its completion (no trail, obstacles
     // stay as they are); the sprite is left fully opaque.

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "content/Sprites.h"
 #include "content/VehicleCatalogue.h"
 #include "platform/render/SpriteLibrary.h"
 #include "support/CourseHarness.h"
@@ -25,7 +26,7 @@ TEST(GameScene, EverySpriteItNamesIsOneTheRendererDraws) {
         names.insert(data.sprite.name);
     }
     EXPECT_GE(names.size(), 15u);  // course pieces and nine vehicles
-    const bv::SpriteLibrary& library = bv::SpriteLibrary::Builtin();
+    const bv::SpriteLibrary& library = bv::GameSprites();
     for (const std::string& name : names) {
         EXPECT_GE(library.Find(name), 0) << "'" << name << "'";
     }

@@ -1,3 +1,4 @@
+#include "content/Sprites.h"
 #include "services/FastMobileBloom.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST(FastMobileBloomOnCamera, RunsEveryFrameWhileEnabledThroughTheRenderSystem) 
     const test::ScreenSizeScope screen({540, 960});
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render{engine, backend};
+    RenderSystem render{engine, backend, GameSprites()};
     GameObject* cameraObject = engine.scene().CreateObject("Main Camera");
     Camera::SetMain(cameraObject->AddComponent<Camera>());
     auto* bloom = cameraObject->AddComponent<FastMobileBloom>();

@@ -16,6 +16,7 @@
 
 #include "BuildSettings.h"
 #include "app/GameHost.h"
+#include "content/Sprites.h"
 #include "core/GameManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
@@ -189,7 +190,7 @@ class CaptureScene : public ::testing::Test {
 
     bv::Engine engine;
     bv::NullRenderBackend backend;
-    bv::RenderSystem render{engine, backend};
+    bv::RenderSystem render{engine, backend, bv::GameSprites()};
     bv::UISystem ui{engine, &render};
     bv::GameObject* canvas = nullptr;
     ScreenCapture* capture = nullptr;
@@ -274,7 +275,7 @@ TEST_F(CaptureScene, CapturesThatCannotBeTakenRejectAndWriteNothing) {
     capture->screenShot = overlay->ref();
     {
         DrawOnlyBackend drawOnly;
-        bv::RenderSystem second(engine, drawOnly);  // now the current renderer
+        bv::RenderSystem second(engine, drawOnly, bv::GameSprites());  // now the current renderer
         const Promise<std::string> done = CaptureAndWait();
         ASSERT_TRUE(done.IsRejected());
         EXPECT_NE(done.error().find("could not read the screen"), std::string::npos)

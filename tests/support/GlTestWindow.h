@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/desktop/GameWindow.h"
+#include "content/Sprites.h"
 #include "platform/render/PixelRect.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -62,7 +63,7 @@ class GlTestWindow {
             window.reset();
             return;
         }
-        backend->SetAtlas(SpriteLibrary::Builtin().atlas());
+        backend->SetAtlas(GameSprites().atlas());
         int w = 0, h = 0;
         window->DrawableSize(w, h);
         backend->SetOutput(w, h, {0, 0, w, h});

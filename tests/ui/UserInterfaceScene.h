@@ -12,6 +12,7 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundBank.h"
 #include "content/PanelTemplates.h"
+#include "content/Sprites.h"
 #include "platform/audio/AudioMeter.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/Mixer.h"
@@ -117,7 +118,7 @@ class UserInterfaceScene {
     Mixer mixer;
     HeadlessAudioDevice device{mixer, engine};
     NullRenderBackend backend;
-    RenderSystem render{engine, backend};
+    RenderSystem render{engine, backend, GameSprites()};
     UISystem ui{engine, &render};
     GameObject* root = nullptr;
     std::vector<std::pair<LogKind, std::string>> logs;

@@ -16,6 +16,7 @@
 #include "app/desktop/Letterbox.h"
 #include "app/desktop/SdlClipboard.h"
 #include "app/desktop/WindowEvents.h"
+#include "content/Sprites.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/device/Device.h"
@@ -99,7 +100,7 @@ std::optional<OpenedDisplay> OpenDisplay(const Options& options, int& status) {
         auto font = FontAtlas::BakeEmbedded(error);
         return std::make_pair(std::move(font), error);
     });
-    auto spriteBake = std::async(std::launch::async, [] { return &SpriteLibrary::Builtin(); });
+    auto spriteBake = std::async(std::launch::async, [] { return &GameSprites(); });
 
     OpenedDisplay display;
     GameWindow::Config config;

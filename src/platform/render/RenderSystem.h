@@ -27,8 +27,9 @@ class ParticleSystem;
 // Create it after the Engine and destroy it before.
 class RenderSystem final : public EngineSystem {
   public:
-    RenderSystem(Engine& engine, RenderBackend& backend,
-                 const SpriteLibrary& sprites = SpriteLibrary::Builtin());
+    // `sprites` is the library the frames' sprite names resolve in; it must
+    // outlive the render system.
+    RenderSystem(Engine& engine, RenderBackend& backend, const SpriteLibrary& sprites);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;

@@ -214,11 +214,6 @@ SpriteLibrary::SpriteLibrary(std::span<const SpriteDefinition> definitions) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-const SpriteLibrary& SpriteLibrary::Builtin() {
-    static const SpriteLibrary library(BuiltinDefinitions());
-    return library;
-}
-
 void SpriteLookup::Lookup(const Sprite& sprite, const SpriteLibrary& library) {
     _library = &library;
     _name = sprite.name;

@@ -11,30 +11,13 @@
 
 namespace bv {
 
-// The game's pictures: each is a list of shapes (SpriteShape) baked at start-up
-// into one atlas; there are no image files. Sprites are looked up by name.
-//
-// Names of the built-in set:
-//   vehicles  VehicleDefault VehicleCar VehiclePlane VehicleJet VehicleZukoy
-//             VehicleRaptor VehicleRaffale VehicleShuttle VehicleVessel
-//   course    Coin Obstacle Path Background FinishLine Glass
-//   particles Particle Spark Confetti Shard Smoke Streak
-//   plain     Square Circle
-//   UI        UIPanel UIButton UIBar UIFrame
-//   icons     IconCoin IconHeart IconSettings IconSound IconSoundOff IconMusic
-//             IconShare IconPlay IconPause IconHome IconRestart IconClose IconLock
-//             IconCheck IconStar IconFeedback IconAd
-// Shapes are painted in grey levels so that a sprite takes its colour from the
-// renderer's tint (themes recolour everything at run time).
+// Pictures drawn from shapes: the caller hands over a list of named
+// definitions (SpriteShape lists), which are baked at once into one atlas;
+// there are no image files. Sprites are looked up by name.
 class SpriteLibrary {
   public:
     // Bakes the given definitions; regions keep the definitions' order.
     explicit SpriteLibrary(std::span<const SpriteDefinition> definitions);
-
-    // The built-in set, baked on first use (thread-safe) and kept for the
-    // life of the process.
-    static const SpriteLibrary& Builtin();
-    static std::vector<SpriteDefinition> BuiltinDefinitions();
 
     // Region index of a sprite, -1 for an unknown name (or the empty sprite).
     int Find(std::string_view name) const;

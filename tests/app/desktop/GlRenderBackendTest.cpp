@@ -1,3 +1,4 @@
+#include "content/Sprites.h"
 #include "platform/render/gl/GlRenderBackend.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST_P(GlRender, DrawsSpritesWhereTheCameraPutsThemInTheirColours) {
     list.sprites.push_back(Plain({0, 0}, {1, 1}, {1, 0, 0, 1}));
     // An atlas sprite, up and to the right: (2, 3) is pixel (390, 300).
     SpriteDraw square = Plain({2, 3}, {1, 1}, {0, 1, 0, 1});
-    square.sprite = SpriteLibrary::Builtin().Find("Square");
+    square.sprite = GameSprites().Find("Square");
     list.sprites.push_back(square);
     // Turned 90 degrees, a tall thin bar lies flat.
     list.sprites.push_back(Plain({0, -5}, {0.2f, 3}, {1, 0, 0, 1}, 90));
@@ -102,7 +103,7 @@ TEST_P(GlRender, ASlicedSpriteKeepsItsCornersAtAnySize) {
     for (const auto& c : cases) {
         DrawList list = World();
         SpriteDraw box = Plain({0, 0}, {1.5f, 10}, {1, 0, 0, 1});
-        box.sprite = SpriteLibrary::Builtin().Find("Obstacle");
+        box.sprite = GameSprites().Find("Obstacle");
         box.sliceBorder = c.sliceBorder;
         list.sprites.push_back(box);
         gl.backend->Render(list);
@@ -120,7 +121,7 @@ TEST_P(GlRender, ParticlesAndLaterSpritesDrawOnTopWithAlpha) {
     list.sprites.push_back(Plain({0, 0}, {4, 4}, {1, 0, 0, 1}));
     SpriteDraw particles;
     particles.isParticles = true;
-    particles.sprite = SpriteLibrary::Builtin().Find("Square");
+    particles.sprite = GameSprites().Find("Square");
     particles.firstParticle = 0;
     particles.particleCount = 2;
     list.particles.push_back({{-1, 0}, 0.5f, 0, {0, 1, 0, 1}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/Sprites.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -71,7 +72,7 @@ TEST(Letterbox, OddSizedWindowKeepsTheLaneCentredAndTheUiInside) {
         {static_cast<float>(viewport.width), static_cast<float>(viewport.height)});
 
     Engine engine;
-    RenderSystem render(engine, *gl.backend);
+    RenderSystem render(engine, *gl.backend, GameSprites());
     UISystem ui(engine, &render);
     GameObject* cameraObject = engine.scene().CreateObject("Main Camera");
     cameraObject->transform().SetPosition({0, 3, -10});

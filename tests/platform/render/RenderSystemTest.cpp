@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Sprites.h"
 #include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
@@ -42,7 +43,7 @@ class RenderTest : public ::testing::Test {
 
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render{engine, backend};
+    RenderSystem render{engine, backend, GameSprites()};
     Camera* camera = nullptr;
 };
 

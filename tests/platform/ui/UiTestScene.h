@@ -5,6 +5,7 @@
 // top-left corner, so numbers read like screen rectangles).
 #include <string>
 
+#include "content/Sprites.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderBackend.h"
@@ -67,7 +68,7 @@ class UiTestScene {
 
     Engine engine;
     NullRenderBackend backend;
-    RenderSystem render{engine, backend};
+    RenderSystem render{engine, backend, GameSprites()};
     UISystem ui{engine, &render};
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;

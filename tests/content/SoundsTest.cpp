@@ -1,4 +1,4 @@
-#include "audio/SoundBank.h"
+#include "content/Sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ float LargestStep(const AudioClip& clip, int channel) {
     return largest;
 }
 
-TEST(SoundBank, EveryEffectHasAShortCleanSound) {
-    const SoundBank bank = SoundBank::Synthesize(kRate);
+TEST(GameSounds, EveryEffectHasAShortCleanSound) {
+    const SoundBank bank = SynthesizeSounds(kRate);
     for (int i = 0; i < kEnumSfxCount; ++i) {
         const auto sfx = static_cast<EnumSfx>(i);
         SCOPED_TRACE(ToString(sfx));
@@ -56,8 +56,8 @@ TEST(SoundBank, EveryEffectHasAShortCleanSound) {
                 1760, 5);
 }
 
-TEST(SoundBank, TheMusicIsAStereoLoopWithoutASeam) {
-    const SoundBank bank = SoundBank::Synthesize(kRate);
+TEST(GameSounds, TheMusicIsAStereoLoopWithoutASeam) {
+    const SoundBank bank = SynthesizeSounds(kRate);
     ASSERT_TRUE(bank.music);
     const AudioClip& music = *bank.music;
     EXPECT_EQ(music.channels(), 2);
@@ -71,14 +71,14 @@ TEST(SoundBank, TheMusicIsAStereoLoopWithoutASeam) {
     }
 }
 
-TEST(SoundBank, IsTheSameOnEveryLaunch) {
-    const SoundBank a = SoundBank::Synthesize(kRate);
-    const SoundBank b = SoundBank::Synthesize(kRate);
+TEST(GameSounds, IsTheSameOnEveryLaunch) {
+    const SoundBank a = SynthesizeSounds(kRate);
+    const SoundBank b = SynthesizeSounds(kRate);
     EXPECT_EQ(a.music->samples(), b.music->samples());
     EXPECT_EQ(a.sfx.Get(EnumSfx::Blast)->samples(), b.sfx.Get(EnumSfx::Blast)->samples());
 }
 
-TEST(SoundBank, EachEffectIsHeardThroughTheManager) {
+TEST(GameSounds, EachEffectIsHeardThroughTheManager) {
     Engine engine;
     Mixer mixer;
     HeadlessAudioDevice device(mixer, engine);
@@ -87,7 +87,7 @@ TEST(SoundBank, EachEffectIsHeardThroughTheManager) {
     store.SetInt("_sfx", 1);
     store.SetInt("_music", 0);
     PlayerPrefs::Install(&store);
-    engine.scene().Instantiate(AudioManager::CreateTemplate(SoundBank::Synthesize(kRate)));
+    engine.scene().Instantiate(AudioManager::CreateTemplate(SynthesizeSounds(kRate)));
     engine.RunFor(0.2);
     EXPECT_LT(AudioMeter::Peak(device.MonoSince(device.framesRendered() - 4800)), 1e-6f);
     AudioManager* manager = AudioManager::Instance.Get();

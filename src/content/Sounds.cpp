@@ -1,4 +1,4 @@
-#include "audio/SoundBank.h"
+#include "content/Sounds.h"
 
 #include <array>
 #include <cmath>
@@ -188,7 +188,7 @@ ClipRef Music(int rate) {
 
 }  // namespace
 
-SoundBank SoundBank::Synthesize(int sampleRate) {
+SoundBank SynthesizeSounds(int sampleRate) {
     SoundBank bank;
     bank.sfx.Set(EnumSfx::Blast, Blast(sampleRate));
     bank.sfx.Set(EnumSfx::Button, Button(sampleRate));

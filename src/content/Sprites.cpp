@@ -1,106 +1,125 @@
-// The built-in sprites, described as shapes. Design units: a cell is 100 wide,
+// The game's sprites, described as shapes. Design units: a cell is 100 wide,
 // y grows downwards; vehicles point up (the course rises). Everything is
 // painted in grey levels and takes its colour from the tint it is drawn with.
+#include "content/Sprites.h"
+
+#include <array>
 #include <cmath>
 
-#include "platform/render/SpriteLibrary.h"
+#include "content/VehicleCatalogue.h"
 
 namespace bv {
 namespace {
 using namespace shapes;
 
+using Shapes = std::vector<SpriteShape>;
+
 SpriteDefinition Def(const char* name, int w, int h, int border,
                      std::initializer_list<SpriteShape> list) {
-    return SpriteDefinition{name, w, h, border, std::vector<SpriteShape>(list)};
+    return SpriteDefinition{name, w, h, border, Shapes(list)};
 }
 
 // --- vehicles (128 px) ---------------------------------------------------
 
-SpriteDefinition VehicleDefault() {
-    return Def("VehicleDefault", 128, 128, 0,
-               {Polygon({{50, 6}, {84, 90}, {50, 72}, {16, 90}}), Circle(50, 46, 7).Tone(0.6f)});
+constexpr int kVehiclePixels = 128;
+
+Shapes VehicleDefault() {
+    return {Polygon({{50, 6}, {84, 90}, {50, 72}, {16, 90}}), Circle(50, 46, 7).Tone(0.6f)};
 }
 
-SpriteDefinition VehicleCar() {
-    return Def("VehicleCar", 128, 128, 0,
-               {Box(25, 27, 10, 18, 3).Tone(0.3f), Box(75, 27, 10, 18, 3).Tone(0.3f),
-                Box(25, 73, 10, 18, 3).Tone(0.3f), Box(75, 73, 10, 18, 3).Tone(0.3f),
-                Box(50, 50, 46, 88, 14), Box(50, 35, 34, 14, 4).Tone(0.5f),
-                Box(50, 74, 32, 10, 4).Tone(0.5f), Circle(37, 10, 4).Tone(0.85f),
-                Circle(63, 10, 4).Tone(0.85f)});
+Shapes VehicleCar() {
+    return {Box(25, 27, 10, 18, 3).Tone(0.3f), Box(75, 27, 10, 18, 3).Tone(0.3f),
+            Box(25, 73, 10, 18, 3).Tone(0.3f), Box(75, 73, 10, 18, 3).Tone(0.3f),
+            Box(50, 50, 46, 88, 14),           Box(50, 35, 34, 14, 4).Tone(0.5f),
+            Box(50, 74, 32, 10, 4).Tone(0.5f), Circle(37, 10, 4).Tone(0.85f),
+            Circle(63, 10, 4).Tone(0.85f)};
 }
 
-SpriteDefinition VehiclePlane() {
-    return Def("VehiclePlane", 128, 128, 0,
-               {Box(50, 40, 94, 16, 7), Box(50, 84, 38, 10, 4), Box(50, 50, 16, 86, 8),
-                Circle(50, 30, 5).Tone(0.55f), Line(36, 6, 64, 6, 4).Tone(0.55f)});
+Shapes VehiclePlane() {
+    return {Box(50, 40, 94, 16, 7), Box(50, 84, 38, 10, 4), Box(50, 50, 16, 86, 8),
+            Circle(50, 30, 5).Tone(0.55f), Line(36, 6, 64, 6, 4).Tone(0.55f)};
 }
 
-SpriteDefinition VehicleJet() {
-    return Def("VehicleJet", 128, 128, 0,
-               {Polygon({{50, 34}, {95, 62}, {95, 69}, {50, 56}, {5, 69}, {5, 62}}),
-                Polygon({{50, 78}, {71, 95}, {29, 95}}), Box(50, 50, 14, 92, 7),
-                Box(30, 58, 7, 13, 3).Tone(0.7f), Box(70, 58, 7, 13, 3).Tone(0.7f),
-                Box(50, 16, 6, 10, 3).Tone(0.55f)});
+Shapes VehicleJet() {
+    return {Polygon({{50, 34}, {95, 62}, {95, 69}, {50, 56}, {5, 69}, {5, 62}}),
+            Polygon({{50, 78}, {71, 95}, {29, 95}}),
+            Box(50, 50, 14, 92, 7),
+            Box(30, 58, 7, 13, 3).Tone(0.7f),
+            Box(70, 58, 7, 13, 3).Tone(0.7f),
+            Box(50, 16, 6, 10, 3).Tone(0.55f)};
 }
 
-SpriteDefinition VehicleZukoy() {
-    return Def("VehicleZukoy", 128, 128, 0,
-               {Polygon({{50, 2},
-                         {56, 28},
-                         {60, 48},
-                         {93, 68},
-                         {93, 76},
-                         {62, 76},
-                         {64, 96},
-                         {36, 96},
-                         {38, 76},
-                         {7, 76},
-                         {7, 68},
-                         {40, 48},
-                         {44, 28}}),
-                Box(50, 30, 6, 14, 3).Tone(0.55f), Box(42, 88, 4, 14, 2).Tone(0.75f),
-                Box(58, 88, 4, 14, 2).Tone(0.75f)});
+Shapes VehicleZukoy() {
+    return {Polygon({{50, 2},
+                     {56, 28},
+                     {60, 48},
+                     {93, 68},
+                     {93, 76},
+                     {62, 76},
+                     {64, 96},
+                     {36, 96},
+                     {38, 76},
+                     {7, 76},
+                     {7, 68},
+                     {40, 48},
+                     {44, 28}}),
+            Box(50, 30, 6, 14, 3).Tone(0.55f), Box(42, 88, 4, 14, 2).Tone(0.75f),
+            Box(58, 88, 4, 14, 2).Tone(0.75f)};
 }
 
-SpriteDefinition VehicleRaptor() {
-    return Def("VehicleRaptor", 128, 128, 0,
-               {Polygon({{50, 4},
-                         {58, 34},
-                         {91, 62},
-                         {87, 72},
-                         {62, 72},
-                         {73, 95},
-                         {27, 95},
-                         {38, 72},
-                         {13, 72},
-                         {9, 62},
-                         {42, 34}}),
-                Box(50, 30, 7, 16, 3).Tone(0.55f), Line(40, 76, 36, 90, 3).Tone(0.75f),
-                Line(60, 76, 64, 90, 3).Tone(0.75f)});
+Shapes VehicleRaptor() {
+    return {Polygon({{50, 4},
+                     {58, 34},
+                     {91, 62},
+                     {87, 72},
+                     {62, 72},
+                     {73, 95},
+                     {27, 95},
+                     {38, 72},
+                     {13, 72},
+                     {9, 62},
+                     {42, 34}}),
+            Box(50, 30, 7, 16, 3).Tone(0.55f), Line(40, 76, 36, 90, 3).Tone(0.75f),
+            Line(60, 76, 64, 90, 3).Tone(0.75f)};
 }
 
-SpriteDefinition VehicleRaffale() {
-    return Def("VehicleRaffale", 128, 128, 0,
-               {Polygon({{50, 4}, {58, 30}, {91, 86}, {9, 86}, {42, 30}}),
-                Polygon({{41, 30}, {22, 42}, {41, 39}}), Polygon({{59, 30}, {78, 42}, {59, 39}}),
-                Box(50, 78, 5, 20, 2).Tone(0.75f), Box(50, 24, 6, 12, 3).Tone(0.55f)});
+Shapes VehicleRaffale() {
+    return {Polygon({{50, 4}, {58, 30}, {91, 86}, {9, 86}, {42, 30}}),
+            Polygon({{41, 30}, {22, 42}, {41, 39}}), Polygon({{59, 30}, {78, 42}, {59, 39}}),
+            Box(50, 78, 5, 20, 2).Tone(0.75f), Box(50, 24, 6, 12, 3).Tone(0.55f)};
 }
 
-SpriteDefinition VehicleShuttle() {
-    return Def(
-        "VehicleShuttle", 128, 128, 0,
-        {Polygon({{40, 46}, {60, 46}, {89, 90}, {11, 90}}), Box(42, 93, 7, 9, 2).Tone(0.45f),
-         Box(58, 93, 7, 9, 2).Tone(0.45f), Box(50, 48, 24, 86, 12), Circle(45, 22, 3).Tone(0.5f),
-         Circle(55, 22, 3).Tone(0.5f), Box(50, 74, 4, 22, 2).Tone(0.8f)});
+Shapes VehicleShuttle() {
+    return {Polygon({{40, 46}, {60, 46}, {89, 90}, {11, 90}}),
+            Box(42, 93, 7, 9, 2).Tone(0.45f),
+            Box(58, 93, 7, 9, 2).Tone(0.45f),
+            Box(50, 48, 24, 86, 12),
+            Circle(45, 22, 3).Tone(0.5f),
+            Circle(55, 22, 3).Tone(0.5f),
+            Box(50, 74, 4, 22, 2).Tone(0.8f)};
 }
 
-SpriteDefinition VehicleVessel() {
-    return Def("VehicleVessel", 128, 128, 0,
-               {Polygon({{50, 2}, {70, 22}, {75, 60}, {70, 96}, {30, 96}, {25, 60}, {30, 22}}),
-                Box(50, 62, 32, 44, 6).Tone(0.8f), Box(50, 58, 20, 18, 4).Tone(0.6f),
-                Circle(50, 26, 5).Tone(0.7f)});
+Shapes VehicleVessel() {
+    return {Polygon({{50, 2}, {70, 22}, {75, 60}, {70, 96}, {30, 96}, {25, 60}, {30, 22}}),
+            Box(50, 62, 32, 44, 6).Tone(0.8f), Box(50, 58, 20, 18, 4).Tone(0.6f),
+            Circle(50, 26, 5).Tone(0.7f)};
 }
+
+// One recipe per catalogue row, in the rows' order: the sprite takes its name
+// from the row, so a vehicle is one row there and one recipe here.
+constexpr auto kVehicleRecipes = std::to_array<Shapes (*)()>({
+    VehicleDefault,
+    VehicleCar,
+    VehiclePlane,
+    VehicleJet,
+    VehicleZukoy,
+    VehicleRaptor,
+    VehicleRaffale,
+    VehicleShuttle,
+    VehicleVessel,
+});
+static_assert(kVehicleRecipes.size() == kVehicleRows.size(),
+              "every catalogue row needs its sprite recipe, and every recipe its row");
 
 // --- course --------------------------------------------------------------
 
@@ -153,17 +172,12 @@ SpriteDefinition IconStar() {
 
 }  // namespace
 
-std::vector<SpriteDefinition> SpriteLibrary::BuiltinDefinitions() {
+std::vector<SpriteDefinition> GameSpriteDefinitions() {
     std::vector<SpriteDefinition> d;
-    d.push_back(VehicleDefault());
-    d.push_back(VehicleCar());
-    d.push_back(VehiclePlane());
-    d.push_back(VehicleJet());
-    d.push_back(VehicleZukoy());
-    d.push_back(VehicleRaptor());
-    d.push_back(VehicleRaffale());
-    d.push_back(VehicleShuttle());
-    d.push_back(VehicleVessel());
+    for (std::size_t i = 0; i < kVehicleRows.size(); ++i) {
+        d.push_back(SpriteDefinition{kVehicleRows[i].sprite, kVehiclePixels, kVehiclePixels, 0,
+                                     kVehicleRecipes[i]()});
+    }
 
     d.push_back(Def(
         "Coin", 64, 64, 0,
@@ -235,6 +249,11 @@ std::vector<SpriteDefinition> SpriteLibrary::BuiltinDefinitions() {
                     {Line(38, 10, 50, 24, 4), Line(62, 10, 50, 24, 4), Box(50, 56, 86, 60, 10),
                      Polygon({{40, 40}, {64, 56}, {40, 72}}).Cut()}));
     return d;
+}
+
+const SpriteLibrary& GameSprites() {
+    static const SpriteLibrary library(GameSpriteDefinitions());
+    return library;
 }
 
 }  // namespace bv
