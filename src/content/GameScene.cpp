@@ -6,6 +6,7 @@
 #include "content/CourseTemplates.h"
 #include "content/Effects.h"
 #include "content/RunOverlay.h"
+#include "content/Texts.h"
 #include "content/Themes.h"
 #include "content/Tuning.h"
 #include "content/VehicleCatalogue.h"
@@ -48,10 +49,6 @@ SpriteRenderer* AddPicture(Scene& scene, const char* name, Transform* parent, co
     sr->sortingOrder = sortingOrder;
     return sr;
 }
-
-// The praise texts of a close call.
-const char* const kPraiseTexts[] = {"Close call!", "So close!", "Whoa!",
-                                    "Nice!",       "Awesome!",  "Insane!"};
 
 Collider2D* AddLaneEdge(Scene& scene, const char* name, Transform* lane, float side) {
     const Tuning& t = GameTuning();
@@ -153,7 +150,7 @@ void AddCloseCallEffects(Scene& scene, GameSceneObjects& s) {
         AddPraiseLabel(scene, "LeftText", &praise->transform(), t.praiseLeftHome, true);
     s.textAnimator->rightTextComponent =
         AddPraiseLabel(scene, "RightText", &praise->transform(), t.praiseRightHome, false);
-    s.textAnimator->texts.assign(std::begin(kPraiseTexts), std::end(kPraiseTexts));
+    s.textAnimator->texts.assign(std::begin(texts::kPraise), std::end(texts::kPraise));
 }
 
 PlayerController* AddPlayerController(const GameSceneObjects& s) {

@@ -1,5 +1,6 @@
 #include "content/LoadingScene.h"
 
+#include "content/Texts.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -33,7 +34,7 @@ Loader* BuildLoadingScene(Scene& scene) {
     titleRect->sizeDelta = {900, 200};
     titleRect->SetAnchoredPosition({0, -160});
     auto* titleText = title->AddComponent<Text>();
-    titleText->text = "BREVANTO";
+    titleText->text = texts::kGameTitle;
     titleText->fontSize = 120;
     titleText->color = kTitle;
 

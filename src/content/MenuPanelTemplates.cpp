@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "audio/SettingsPanelController.h"
 #include "content/PanelTemplates.h"
+#include "content/Texts.h"
 #include "content/UiBuilder.h"
 #include "content/VehicleCatalogue.h"
 #include "platform/scene/GameObject.h"
@@ -52,12 +53,14 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     // Outlined: these sit straight over the course, in any theme's colours.
     menu->coinText = UiBuilder::Outlined(
         ui.AddLabel("Coins", f, {810, 80}, {230, 90}, "0", 64, kText, TextAnchor::MiddleLeft), 6);
-    UiBuilder::Outlined(ui.AddLabel("Title", f, {90, 300}, {900, 200}, "BREVANTO", 140), 10);
-    menu->levelText = UiBuilder::Outlined(
-        ui.AddLabel("Level", f, {90, 520}, {900, 110}, "Level 1", 72, kMuted), 7);
+    UiBuilder::Outlined(ui.AddLabel("Title", f, {90, 300}, {900, 200}, texts::kGameTitle, 140), 10);
+    menu->levelText =
+        UiBuilder::Outlined(ui.AddLabel("Level", f, {90, 520}, {900, 110},
+                                        std::string(texts::kMenuLevelPrefix) + "1", 72, kMuted),
+                            7);
 
     Button* play = ui.AddButton("Play", f, {240, 860}, {600, 260}, kAction);
-    menu->playTextRect = ui.IconAndCaption(play, "IconPlay", "PLAY", 110)->rectTransform();
+    menu->playTextRect = ui.IconAndCaption(play, "IconPlay", texts::kPlay, 110)->rectTransform();
     play->onClick.AddListener([menu] { menu->StartGame(); });
 
     struct Entry {
@@ -65,10 +68,10 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
         const char* icon;
         const char* caption;
     };
-    const Entry row[] = {{"Settings", "IconSettings", "Settings"},
-                         {"Inventory", "IconStar", "Vehicles"},
-                         {"Feedback", "IconFeedback", "Feedback"},
-                         {"Share", "IconShare", "Share"}};
+    const Entry row[] = {{"Settings", "IconSettings", texts::kMenuSettings},
+                         {"Inventory", "IconStar", texts::kMenuVehicles},
+                         {"Feedback", "IconFeedback", texts::kMenuFeedback},
+                         {"Share", "IconShare", texts::kMenuShare}};
     // Four 200-wide buttons with 50 between them, centred: 65 + 4 * 200 + 3 * 50 + 65.
     Button* buttons[4];
     for (int i = 0; i < 4; ++i) {
@@ -79,9 +82,8 @@ GameObject* BuildMainMenuPanel(Scene& scene) {
     buttons[1]->onClick.AddListener([menu] { menu->ButtonOpenInventoryPanel(); });
     buttons[2]->onClick.AddListener([menu] { menu->ButtonOpenFeedback(); });
     buttons[3]->onClick.AddListener([menu] { menu->Share(); });
-    ui.AddLinkButton("Website", f, {240, 1700}, {600, 90}, "WEBSITE")->onClick.AddListener([menu] {
-        menu->ButtonOpenUrl(build::kShareUrl);
-    });
+    ui.AddLinkButton("Website", f, {240, 1700}, {600, 90}, texts::kWebsite)
+        ->onClick.AddListener([menu] { menu->ButtonOpenUrl(build::kShareUrl); });
     return root;
 }
 
@@ -89,16 +91,17 @@ GameObject* BuildSettingsPanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("Settings", kDim);
     auto* settings = root->AddComponent<SettingsPanelController>();
-    GameObject* box = ui.Dialogue(560, 800, "SETTINGS");
+    GameObject* box = ui.Dialogue(560, 800, texts::kSettingsTitle);
     // One row per switch: icon, name, toggle.
     const auto row = [&](float y, const char* icon, const char* label, const char* name) {
         ui.AddImage("Icon", box, {80, y + 10}, {120, 120}, icon);
         ui.AddLabel("Label", box, {230, y}, {330, 140}, label, 64, kText, TextAnchor::MiddleLeft);
         return ui.AddToggle(name, box, {580, y}, {140, 140});
     };
-    settings->sfxToggle = row(240, "IconSound", "Sound", "SfxToggle");
-    settings->musicToggle = row(440, "IconMusic", "Music", "MusicToggle");
-    Button* close = ui.AddCaptionedButton("Close", box, {200, 640}, {400, 120}, "CLOSE", kQuiet);
+    settings->sfxToggle = row(240, "IconSound", texts::kSound, "SfxToggle");
+    settings->musicToggle = row(440, "IconMusic", texts::kMusic, "MusicToggle");
+    Button* close =
+        ui.AddCaptionedButton("Close", box, {200, 640}, {400, 120}, texts::kClose, kQuiet);
     close->onClick.AddListener([settings] { settings->ButtonClosePanel(); });
     return root;
 }
@@ -109,7 +112,7 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     GameObject* f = ui.frame();
     auto* shop = root->AddComponent<InventoryPanelController>();
     shop->playerData = VehicleCatalogue();
-    Title(ui, f, 120, "VEHICLES");
+    Title(ui, f, 120, texts::kVehiclesTitle);
     ui.AddImage("CoinIcon", f, {700, 320}, {80, 80}, "IconCoin", kAccent);
     shop->coinsText =
         ui.AddLabel("Coins", f, {800, 320}, {240, 80}, "0", 56, kText, TextAnchor::MiddleLeft);
@@ -144,10 +147,11 @@ GameObject* BuildInventoryPanel(Scene& scene) {
     }
     Button* freeCoins = ui.AddButton("FreeCoins", f, {60, 1640}, {465, 160}, kAccent);
     freeCoins->onClick.AddListener([shop] { shop->ButtonRewardedCoins(); });
-    std::string reward = "+";
+    std::string reward = texts::kRewardPrefix;
     reward += std::to_string(InventoryPanelController::RewardedCoins);
     ui.IconAndCaption(freeCoins, "IconAd", reward, 72);
-    Button* close = ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, "CLOSE", kQuiet);
+    Button* close =
+        ui.AddCaptionedButton("Close", f, {555, 1640}, {465, 160}, texts::kClose, kQuiet);
     close->onClick.AddListener([shop] { shop->ButtonClosePanel(); });
     return root;
 }
@@ -157,27 +161,30 @@ GameObject* BuildFeedbackPanel(Scene& scene) {
     GameObject* root = ui.Panel("Feedback", kScreen);
     GameObject* f = ui.frame();
     auto* form = root->AddComponent<FeedbackController>();
-    Title(ui, f, 160, "FEEDBACK");
+    Title(ui, f, 160, texts::kFeedbackTitle);
     const auto field = [&](float y, float height, const char* label, const char* name,
                            const char* hint, int limit, bool multiLine) {
         ui.AddLabel(std::string(name) + "Label", f, {90, y}, {900, 80}, label, 52, kMuted,
                     TextAnchor::MiddleLeft);
         return ui.AddInputField(name, f, {90, y + 90}, {900, height}, hint, limit, multiLine);
     };
-    form->nameTextField = field(400, 130, "Name", "Name", "Your name", kNameLimit, false);
-    form->scoreTextField = field(660, 130, "Score", "Score", "Your best score", kScoreLimit, false);
+    form->nameTextField =
+        field(400, 130, texts::kNameLabel, "Name", texts::kNamePlaceholder, kNameLimit, false);
+    form->scoreTextField =
+        field(660, 130, texts::kScoreLabel, "Score", texts::kScorePlaceholder, kScoreLimit, false);
     form->ideaTextField =
-        field(920, 400, "Your idea", "Idea", "What would make it better?", kIdeaLimit, true);
-    Button* submit = ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, "SEND");
+        field(920, 400, texts::kIdeaLabel, "Idea", texts::kIdeaPlaceholder, kIdeaLimit, true);
+    Button* submit = ui.AddCaptionedButton("Submit", f, {90, 1520}, {435, 160}, texts::kSend);
     submit->onClick.AddListener([form] { form->ButtonSubmitFeedback(); });
-    Button* close = ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, "CLOSE", kQuiet);
+    Button* close =
+        ui.AddCaptionedButton("Close", f, {555, 1520}, {435, 160}, texts::kClose, kQuiet);
     close->onClick.AddListener([form] { form->ButtonCloseFeedbackPanel(); });
 
     // Over everything, swallowing taps, while the form is on its way.
     GameObject* overlay = ui.Stretched("Submitting", root, false);
     overlay->AddComponent<Image>()->color = kDim;
     Text* sending = ui.Stretched("Caption", overlay)->AddComponent<Text>();
-    sending->text = "Sending...";
+    sending->text = texts::kSending;
     sending->fontSize = 80;
     form->submittingOverlay = overlay;
     return root;

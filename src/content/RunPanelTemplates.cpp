@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "content/CourseTemplates.h"
 #include "content/PanelTemplates.h"
+#include "content/Texts.h"
 #include "content/Tuning.h"
 #include "content/UiBuilder.h"
 #include "platform/scene/GameObject.h"
@@ -64,7 +65,7 @@ GameObject* BuildGamePanel(Scene& scene) {
     hud->timeText = outlined(ui.AddLabel("TimeText", f, {620, 40}, {300, 80}, "0:00", 56, kMuted,
                                          TextAnchor::MiddleRight),
                              8);
-    outlined(ui.AddLabel("SpeedCaption", f, {520, 130}, {290, 70}, "SPEED", 36, kMuted,
+    outlined(ui.AddLabel("SpeedCaption", f, {520, 130}, {290, 70}, texts::kSpeed, 36, kMuted,
                          TextAnchor::MiddleRight),
              6);
     hud->speedText = outlined(ui.AddLabel("SpeedText", f, {820, 130}, {100, 70}, "",
@@ -84,7 +85,7 @@ GameObject* BuildGamePanel(Scene& scene) {
     hint->type = ImageType::Sliced;
     hint->borderScale = 3;
     hint->raycastTarget = false;
-    ui.AddLabel("Caption", &hint->gameObject(), {0, 0}, {700, 170}, "Tap to switch sides", 64)
+    ui.AddLabel("Caption", &hint->gameObject(), {0, 0}, {700, 170}, texts::kTapHint, 64)
         ->raycastTarget = false;
     hint->gameObject().SetActive(false);
     hud->tapHint = &hint->gameObject();
@@ -95,14 +96,13 @@ GameObject* BuildPausePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("PausePanel", kDim);
     auto* pause = root->AddComponent<PausePanelController>();
-    GameObject* box = ui.Dialogue(520, 880, "PAUSED");
-    WideButton(ui, box, "Resume", 240, "RESUME")->onClick.AddListener([pause] {
+    GameObject* box = ui.Dialogue(520, 880, texts::kPausedTitle);
+    WideButton(ui, box, "Resume", 240, texts::kResume)->onClick.AddListener([pause] {
         pause->ButtonResumeGame();
     });
-    WideButton(ui, box, "Settings", 440, "SETTINGS", kQuiet)->onClick.AddListener([pause] {
-        pause->ButtonOpenSettings();
-    });
-    WideButton(ui, box, "Home", 640, "HOME", kQuiet)->onClick.AddListener([pause] {
+    WideButton(ui, box, "Settings", 440, texts::kSettingsButton, kQuiet)
+        ->onClick.AddListener([pause] { pause->ButtonOpenSettings(); });
+    WideButton(ui, box, "Home", 640, texts::kHome, kQuiet)->onClick.AddListener([pause] {
         pause->ButtonLoadHome();
     });
     return root;
@@ -112,16 +112,16 @@ GameObject* BuildContinuePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("ContinuePanel", kDim);
     auto* offer = root->AddComponent<ContinuePanelController>();
-    GameObject* box = ui.Dialogue(520, 880, "CONTINUE?");
-    ui.AddLabel("Message", box, {40, 200}, {720, 100}, "Watch an ad to keep going", 48, kMuted);
+    GameObject* box = ui.Dialogue(520, 880, texts::kContinueTitle);
+    ui.AddLabel("Message", box, {40, 200}, {720, 100}, texts::kContinueMessage, 48, kMuted);
     Button* watch = ui.AddButton("Continue", box, {100, 360}, {600, 200}, kAccent);
-    ui.IconAndCaption(watch, "IconAd", "CONTINUE", 72);
+    ui.IconAndCaption(watch, "IconAd", texts::kContinue, 72);
     watch->onClick.AddListener([offer] { offer->ButtonContinue(); });
     // The decline button waits, inactive, until the offer has been seen;
     // only its caption shows (it fades in), the face takes the taps.
     Button* decline = ui.AddButton("NoThanks", box, {200, 660}, {400, 140}, kClear, false);
     offer->noThanksButton = decline->rectTransform();
-    offer->noThanksText = ui.Caption(decline, "No thanks", 56);
+    offer->noThanksText = ui.Caption(decline, texts::kNoThanks, 56);
     offer->noThanksText->color = kMuted;
     decline->onClick.AddListener([offer] { offer->Cancel(); });
     return root;
@@ -134,7 +134,7 @@ GameObject* BuildAlertPanel(Scene& scene) {
     GameObject* box = ui.Dialogue(700, 520, "");
     alert->alertText = ui.AddLabel("Message", box, {50, 50}, {700, 260}, "", 48);
     Button* ok = ui.AddButton("OK", box, {200, 350}, {400, 130}, kAction);
-    alert->buttonText = ui.Caption(ok, "OK");
+    alert->buttonText = ui.Caption(ok, texts::kOk);
     ok->onClick.AddListener([alert] { alert->ButtonOk(); });
     return root;
 }
@@ -143,21 +143,20 @@ GameObject* BuildGameOverPanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("GameOverPanel", kDim);
     auto* end = root->AddComponent<GameOverPanelController>();
-    GameObject* box = ui.Dialogue(440, 1040, "GAME OVER");
-    ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, "SCORE", 52, kMuted);
+    GameObject* box = ui.Dialogue(440, 1040, texts::kGameOverTitle);
+    ui.AddLabel("ScoreLabel", box, {40, 210}, {720, 80}, texts::kScoreCaption, 52, kMuted);
     end->scoreText = ui.AddLabel("ScoreText", box, {40, 290}, {720, 220}, "0", 160);
-    WideButton(ui, box, "Restart", 560, "RESTART")->onClick.AddListener([end] {
+    WideButton(ui, box, "Restart", 560, texts::kRestart)->onClick.AddListener([end] {
         end->RestartGame();
     });
     // Restarting lands on the main menu too: both buttons take the player
     // there, behind the same reset.
-    ui.AddCaptionedButton("Home", box, {100, 750}, {290, 150}, "HOME", kQuiet)
+    ui.AddCaptionedButton("Home", box, {100, 750}, {290, 150}, texts::kHome, kQuiet)
         ->onClick.AddListener([end] { end->RestartGame(); });
-    ui.AddCaptionedButton("Share", box, {410, 750}, {290, 150}, "SHARE", kQuiet)
+    ui.AddCaptionedButton("Share", box, {410, 750}, {290, 150}, texts::kShare, kQuiet)
         ->onClick.AddListener([end] { end->Share(); });
-    ui.AddLinkButton("Website", box, {100, 930}, {600, 80}, "WEBSITE")->onClick.AddListener([end] {
-        end->ButtonOpenUrl(build::kShareUrl);
-    });
+    ui.AddLinkButton("Website", box, {100, 930}, {600, 80}, texts::kWebsite)
+        ->onClick.AddListener([end] { end->ButtonOpenUrl(build::kShareUrl); });
     return root;
 }
 
@@ -165,18 +164,17 @@ GameObject* BuildLevelCompletePanel(Scene& scene) {
     UiBuilder ui(scene);
     GameObject* root = ui.Panel("LevelCompletePanel", kDim);
     auto* done = root->AddComponent<LevelCompletePanel>();
-    GameObject* box = ui.Dialogue(440, 1040, "LEVEL COMPLETE");
+    GameObject* box = ui.Dialogue(440, 1040, texts::kLevelCompleteTitle);
     ui.AddImage("Star", box, {310, 200}, {180, 180}, "IconStar", kAccent);
-    ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, "SCORE", 52, kMuted);
+    ui.AddLabel("ScoreLabel", box, {40, 400}, {720, 80}, texts::kScoreCaption, 52, kMuted);
     done->scoreText = ui.AddLabel("ScoreText", box, {40, 470}, {720, 180}, "0", 140);
-    WideButton(ui, box, "Next", 660, "NEXT", kAccent)->onClick.AddListener([done] {
+    WideButton(ui, box, "Next", 660, texts::kNext, kAccent)->onClick.AddListener([done] {
         done->LoadMainMenu();
     });
-    ui.AddCaptionedButton("Share", box, {100, 840}, {600, 110}, "SHARE", kQuiet)
+    ui.AddCaptionedButton("Share", box, {100, 840}, {600, 110}, texts::kShare, kQuiet)
         ->onClick.AddListener([done] { done->Share(); });
-    ui.AddLinkButton("Website", box, {100, 955}, {600, 75}, "WEBSITE")->onClick.AddListener([done] {
-        done->ButtonOpenUrl(build::kShareUrl);
-    });
+    ui.AddLinkButton("Website", box, {100, 955}, {600, 75}, texts::kWebsite)
+        ->onClick.AddListener([done] { done->ButtonOpenUrl(build::kShareUrl); });
     return root;
 }
 

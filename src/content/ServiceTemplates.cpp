@@ -1,5 +1,8 @@
 #include "content/ServiceTemplates.h"
 
+#include <string>
+
+#include "content/Texts.h"
 #include "content/UiBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -43,7 +46,7 @@ Image* CardImage(GameObject* o, const char* sprite, Color color) {
     return image;
 }
 
-Text* CardText(GameObject* o, const char* text, float size, Color color) {
+Text* CardText(GameObject* o, const std::string& text, float size, Color color) {
     auto* label = o->AddComponent<Text>();
     label->text = text;
     label->fontSize = size;
@@ -66,20 +69,21 @@ Template ScreenCaptureTemplate() {
         GameObject* card = Place(scene, "Card", overlay, 0, {kSide, kSide});
         CardImage(card, nullptr, kCard);
 
-        CardText(Place(scene, "Title", card, -420, {kSide, 150}), "BREVANTO", 120, {1, 1, 1, 1});
+        CardText(Place(scene, "Title", card, -420, {kSide, 150}), texts::kGameTitle, 120,
+                 {1, 1, 1, 1});
         GameObject* banner = Place(scene, "Banner", card, -270, {620, 130});
         Image* bannerImage = CardImage(banner, "UIPanel", kBanner);
         bannerImage->type = ImageType::Sliced;
         bannerImage->borderScale = 3;
-        Text* levelText =
-            CardText(Place(scene, "LevelText", banner, 0, {620, 130}), "LEVEL 1", 96, kLevelLabel);
+        Text* levelText = CardText(Place(scene, "LevelText", banner, 0, {620, 130}),
+                                   std::string(texts::kCardLevelPrefix) + "1", 96, kLevelLabel);
 
         CardImage(Place(scene, "Halo", card, 20, {520, 520}), "Particle", kHalo);
         Image* vehicle = CardImage(Place(scene, "Vehicle", card, 20, {300, 300}), "VehicleDefault",
                                    {1, 1, 1, 1});
-        Text* score = CardText(Place(scene, "ScoreText", card, 300, {kSide, 130}), "SCORE 0", 104,
-                               {1, 1, 1, 1});
-        CardText(Place(scene, "Challenge", card, 430, {kSide, 100}), "Can you beat me?", 64,
+        Text* score = CardText(Place(scene, "ScoreText", card, 300, {kSide, 130}),
+                               std::string(texts::kCardScorePrefix) + "0", 104, {1, 1, 1, 1});
+        CardText(Place(scene, "Challenge", card, 430, {kSide, 100}), texts::kShareSubject, 64,
                  kChallenge);
 
         auto* capture = root->AddComponent<ScreenCapture>();
@@ -119,11 +123,11 @@ Template ShareSheetTemplate() {
         Text* body = ui.AddLabel("Text", box, {60, 670}, {680, 330}, "", 44, UiColors::kMuted);
         Text* file = ui.AddLabel("File", box, {60, 1010}, {680, 90}, "", 30, UiColors::kMuted);
         Button* copy = ui.AddButton("Copy", box, {60, 1120}, {330, 130});
-        ui.Caption(copy, "Copy text", 52);
+        ui.Caption(copy, texts::kCopyText, 52);
         Button* folder = ui.AddButton("OpenFolder", box, {410, 1120}, {330, 130}, UiColors::kQuiet);
-        ui.Caption(folder, "Open folder", 52);
-        Button* close =
-            ui.AddCaptionedButton("Close", box, {250, 1270}, {300, 110}, "Close", UiColors::kQuiet);
+        ui.Caption(folder, texts::kOpenFolder, 52);
+        Button* close = ui.AddCaptionedButton("Close", box, {250, 1270}, {300, 110},
+                                              texts::kShareSheetClose, UiColors::kQuiet);
         copy->onClick.AddListener([controller] { controller->ButtonCopy(); });
         folder->onClick.AddListener([controller] { controller->ButtonOpenFolder(); });
         close->onClick.AddListener([controller] { controller->ButtonClose(); });

@@ -1,5 +1,6 @@
 // GameManager: creation, the first frame and start-up.
 #include "core/GameManager.h"
+#include "content/Texts.h"
 
 #include <string>
 
@@ -62,7 +63,7 @@ void GameManager::Update() {
     UIManager::ShowAlertDialogue(PlayerPrefs::NotSavingCause() == NotSavedCause::InUseElsewhere
                                      ? NotSavingElsewhereText
                                      : NotSavingText,
-                                 "OK");
+                                 texts::kOk);
 }
 
 void GameManager::InitGameManager() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/WatchAdStatus.h"
+#include "content/Texts.h"
 #include "core/EnumPlayer.h"
 #include "core/LevelLayout.h"
 #include "core/ScriptablePlayerData.h"
@@ -217,12 +218,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     static constexpr int ContinueFlickerLoops = 8;
 
     // Told once when the progress is not being saved, in the player's words.
-    static inline const std::string NotSavingText{
-        "Your progress is not being saved: this device will not let the game store it (it may "
-        "be full). Free some space, then start the game again."};
-    static inline const std::string NotSavingElsewhereText{
-        "Your progress is not being saved: the game is open twice, and the other one keeps "
-        "it. Close this one and play on in the other."};
+    static inline const std::string NotSavingText{texts::kNotSaving};
+    static inline const std::string NotSavingElsewhereText{texts::kNotSavingElsewhere};
 
   protected:
     void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "audio/AudioManager.h"
+#include "content/Texts.h"
 #include "core/GameManager.h"
 #include "events/EventManager.h"
 #include "events/Events.h"
@@ -127,11 +128,6 @@ void GameManager::StopPlayerExtraParticles() {
     }
 }
 
-namespace {
-constexpr const char* kShareSubject = "Can you beat me?";
-constexpr const char* kChallenge = "Install Brevanto and beat my score! ";
-}  // namespace
-
 void GameManager::Share() {
     ScreenCapture* capture = ScreenCapture::Instance.Get();
     if (!capture) {
@@ -142,8 +138,8 @@ void GameManager::Share() {
     // not be taken or written opens nothing and says why.
     capture->CaptureScreen()
         .Then([](const std::string& path) {
-            Device::Share({path, kShareSubject, kShareSubject,
-                           std::string(kChallenge) + "[" + build::kShareUrl + "]"});
+            Device::Share({path, texts::kShareSubject, texts::kShareSubject,
+                           std::string(texts::kShareChallenge) + "[" + build::kShareUrl + "]"});
         })
         .Catch([](const std::string& error) { Log::Warning("Nothing was shared: " + error); });
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/Texts.h"
 #include "platform/Function.h"
 #include "platform/device/Log.h"
 #include "platform/scene/Component.h"
@@ -36,11 +37,9 @@ class DebugController : public Component {
     static constexpr int CoinsToAdd = 1000;
     static constexpr float QuitDelaySeconds = 3;
     static constexpr float AverageWeight = 0.03f;  // of each new frame time
-    static inline const std::string ClearingAlert{
-        "Clearing save data, game will quit in 3 seconds!"};
-    static inline const std::string ClearFailedAlert{
-        "The save data could not be cleared. Nothing was deleted."};
-    static inline const std::string AlertButton{"OK"};
+    static inline const std::string ClearingAlert{texts::kClearingSaveData};
+    static inline const std::string ClearFailedAlert{texts::kClearSaveDataFailed};
+    static inline const std::string AlertButton{texts::kOk};
 
     DebugController() = default;
     ~DebugController() override;

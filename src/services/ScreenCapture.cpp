@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "content/Texts.h"
 #include "core/GameManager.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -133,11 +134,11 @@ bool ScreenCapture::ReadSquare(int screenWidth, int screenHeight, std::vector<st
 
 void ScreenCapture::FillOverlay(GameManager& gm) {
     if (Text* label = levelText.Get()) {
-        label->text = "LEVEL " + std::to_string(gm.GetCurrentLevel());
+        label->text = texts::kCardLevelPrefix + std::to_string(gm.GetCurrentLevel());
     }
     if (Text* score = scoreText.Get()) {
         const int points = gm.GetScore();
-        score->text = "SCORE " + std::to_string(points);
+        score->text = texts::kCardScorePrefix + std::to_string(points);
         score->gameObject().SetActive(points > 0);
     }
     const SpriteRenderer* vehicle = gm.playerSpriteRenderer.Get();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/Texts.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
@@ -83,7 +84,7 @@ void ShareSheetController::Share(const ShareContent& content) {
         t->text = content.text;
     }
     if (Text* t = fileText.Get()) {
-        t->text = "Saved as " + content.filePath;
+        t->text = texts::kSavedAsPrefix + content.filePath;
     }
     ShowPicture(content.filePath);
     if (GameObject* s = sheet.Get()) {

@@ -14,7 +14,7 @@ int AlphaAt(const SpriteAtlas& atlas, const SpriteRegion& r, int x, int y) {
     return atlas.pixels[(static_cast<std::size_t>(r.y + y) * atlas.width + r.x + x) * 4 + 3];
 }
 
-TEST(GameSprites, HaveEveryPictureTheGameNamesEachPaintedAndApartEveryPictureTheGameNamesEachPaintedAndApart) {
+TEST(GameSprites, HaveEveryPictureTheGameNamesEachPaintedAndApart) {
     const SpriteLibrary& lib = GameSprites();
     const SpriteAtlas& atlas = lib.atlas();
     const char* names[] = {"VehicleDefault", "VehicleCar",    "VehiclePlane",   "VehicleJet",

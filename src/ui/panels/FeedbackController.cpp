@@ -1,6 +1,7 @@
 #include "ui/panels/FeedbackController.h"
 
 #include "BuildSettings.h"
+#include "content/Texts.h"
 #include "platform/device/Log.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/IHttpClient.h"
@@ -57,7 +58,7 @@ void FeedbackController::ButtonSubmitFeedback() {
         return;
     }
     if (Reachability::Current() == NetworkReachability::NotReachable) {
-        UIManager::ShowAlertDialogue(NoInternetText, "OK");
+        UIManager::ShowAlertDialogue(NoInternetText, texts::kOk);
         return;
     }
     SendFeedback();
@@ -112,7 +113,7 @@ void FeedbackController::ShowOutcome(bool sent) {
         UIManager::FlushPanel(false);
     }
     if (onTop || !DuringARun(top)) {
-        UIManager::ShowAlertDialogue(sent ? ThanksText : NotSentText, "OK");
+        UIManager::ShowAlertDialogue(sent ? ThanksText : NotSentText, texts::kOk);
     }
 }
 

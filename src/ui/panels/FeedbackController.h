@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/Texts.h"
 #include "platform/net/UrlCheck.h"
 #include "ui/UIPanelBehaviour.h"
 
@@ -26,11 +27,9 @@ class FeedbackController : public UIPanelBehaviour {
     InputField* ideaTextField = nullptr;
     GameObject* submittingOverlay = nullptr;  // inactive in the template
 
-    static inline const std::string NoInternetText{
-        "Please turn on mobile data or wifi to submit the form!"};
-    static inline const std::string ThanksText{"Thank you for submitting your feedback!"};
-    static inline const std::string NotSentText{
-        "Your feedback was not sent. Please check your connection and try again!"};
+    static inline const std::string NoInternetText{texts::kFeedbackNoInternet};
+    static inline const std::string ThanksText{texts::kFeedbackThanks};
+    static inline const std::string NotSentText{texts::kFeedbackNotSent};
 
     // The endpoint: https://HOST/survey.php with the build's feedback host,
     // unless SetUrl replaced it.

@@ -4,6 +4,7 @@
 
 #include "ads/AdManager.h"
 #include "audio/AudioManager.h"
+#include "content/Texts.h"
 #include "core/GameManager.h"
 #include "events/EventManager.h"
 #include "platform/device/Log.h"
@@ -158,7 +159,7 @@ void InventoryPanelController::SelectPlayer(int i) {
     } else {
         // Bought and stored before the slot shows it as bought.
         if (!gm->BuyPlayer(i)) {
-            UIManager::ShowAlertDialogue(NotEnoughCoinsText, "OK");
+            UIManager::ShowAlertDialogue(NotEnoughCoinsText, texts::kOk);
             return;
         }
         ShowUnlocked(*slot, *Vehicle(i));
@@ -198,7 +199,7 @@ void InventoryPanelController::ButtonRewardedCoins() {
                     gm->AddCoinDontUse(RewardedCoins);
                 }
             } else {
-                UIManager::ShowAlertDialogue(WatchTillEndText, "OK");
+                UIManager::ShowAlertDialogue(WatchTillEndText, texts::kOk);
             }
             done();
         })

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Texts.h"
 #include "core/ScriptablePlayerData.h"
 #include "events/Events.h"
 #include "platform/Math.h"
@@ -29,10 +30,8 @@ class InventoryPanelController : public UIPanelBehaviour {
     // with the level-complete fanfare.
     static constexpr float PurchasePopScale = 1.18f;
     static constexpr float PurchasePopSeconds = 0.15f;
-    static inline const std::string NotEnoughCoinsText{
-        "You do not have enough coins to purchase this!"};
-    static inline const std::string WatchTillEndText{
-        "Please watch the ad till end to get the reward!"};
+    static inline const std::string NotEnoughCoinsText{texts::kNotEnoughCoins};
+    static inline const std::string WatchTillEndText{texts::kWatchTillEnd};
 
     // A slot's button: chooses vehicle i if it is unlocked, else buys it.
     void SelectPlayer(int i);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Texts.h"
 #include "core/GameManager.h"
 #include "events/EventManager.h"
 #include "events/Events.h"
@@ -33,7 +34,7 @@ void MainMenuController::UnSubscribeEvents() {
 
 void MainMenuController::ShowLevel(int level) {
     if (levelText) {
-        levelText->text = "Level " + std::to_string(level);
+        levelText->text = texts::kMenuLevelPrefix + std::to_string(level);
     }
 }
 
