@@ -1,4 +1,4 @@
-#include "app/Json.h"
+#include "app/headless/Json.h"
 
 #include <charconv>
 #include <cmath>
