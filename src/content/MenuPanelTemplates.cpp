@@ -25,8 +25,8 @@ using namespace UiColors;
 
 constexpr int kShopSlots = kVehicleCount;  // one per vehicle
 constexpr int kShopColumns = 3;
-// The grid's rows fill the screen from the coins down to the buttons below.
-static_assert(kShopSlots <= 3 * kShopColumns,
+constexpr int kShopRows = 3;  // they fill the screen from the coins down to the buttons
+static_assert(kShopSlots <= kShopRows * kShopColumns,
               "the shop shows three rows of slots: lay out a fourth before adding vehicles");
 constexpr int kHeartsPerSlot = 3;
 // Feedback fields, in code points: about a line for a name, a number with
