@@ -23,8 +23,8 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/FontAtlas.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/FontAtlas.h"
+#include "platform/text/TextMetrics.h"
 #include "services/FastMobileBloom.h"
 #include "support/AllocCounter.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/scene/ObjectId.h"
-#include "platform/ui/FontAtlas.h"
+#include "platform/text/FontAtlas.h"
 #include "platform/ui/Text.h"
 #include "services/DebugController.h"
 #include "ui/UserInterfaceScene.h"

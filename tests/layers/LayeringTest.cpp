@@ -65,6 +65,26 @@ std::string AppBackendOf(const std::string& relative) {
     return slash == std::string::npos ? std::string() : relative.substr(4, slash - 4);
 }
 
+// Within the platform, text (fonts, metrics, UTF-8) sits under both render
+// and ui, and ui draws through render: render never reaches back into ui, and
+// text into neither. Empty when `file` may include `header`, else why not.
+std::string PlatformFolderFault(const std::string& file, const std::string& header) {
+    const auto folderOf = [](const std::string& path) {
+        const std::size_t slash = path.find('/');
+        return slash == std::string::npos
+                   ? std::string()
+                   : path.substr(slash + 1, path.find('/', slash + 1) - slash - 1);
+    };
+    const std::string from = folderOf(file), to = folderOf(header);
+    if (from == "render" && to == "ui") {
+        return "platform/render includes platform/ui, which draws through it";
+    }
+    if (from == "text" && (to == "render" || to == "ui")) {
+        return "platform/text includes a platform folder that sets text on it";
+    }
+    return {};
+}
+
 struct Include {
     std::string name;
     int line = 0;
@@ -121,8 +141,13 @@ class LayerCheck {
                 const std::string where =
                     file + ":" + std::to_string(inc.line) + " includes " + inc.name + ": ";
                 const Layer target = LayerOf(inc.name);
+                const std::string inner = layer == Layer::Platform && target == Layer::Platform
+                                              ? PlatformFolderFault(file, inc.name)
+                                              : std::string();
                 if (layer == Layer::Platform && (target == Layer::Game || target == Layer::App)) {
                     faults.push_back(where + "the platform layer includes a layer above it");
+                } else if (!inner.empty()) {
+                    faults.push_back(where + inner);
                 } else if (layer == Layer::Game && target == Layer::App) {
                     faults.push_back(where + "the game includes the app layer");
                 } else if (layer == Layer::Game && IsBackendHeader(inc.name)) {
@@ -238,10 +263,17 @@ TEST_F(LayeringFixture, EachBrokenRuleIsFoundAndAllowedIncludesAreNot) {
         {"app/headless/Gl.cpp", "<SDL.h>", true},
         {"app/desktop/Page.cpp", "\"app/web/Canvas.h\"", true},
         {"app/web/Window.cpp", "\"app/desktop/Letterbox.h\"", true},
+        {"platform/render/Back.cpp", "\"platform/ui/Text.h\"", true},
+        {"platform/render/gl/Deep.cpp", "\"platform/ui/Text.h\"", true},
+        {"platform/text/Up.h", "\"platform/render/Rect.h\"", true},
+        {"platform/text/Up2.cpp", "\"platform/ui/Text.h\"", true},
         // allowed: the game over platform interfaces, the platform over its
         // backends, app over everything, the standard library anywhere
         {"platform/net/Leaky.h", "<curl/curl.h>", false},
         {"platform/net/Clean.h", "<string>", false},
+        {"platform/ui/Label.cpp", "\"platform/render/Rect.h\"", false},
+        {"platform/ui/Label2.cpp", "\"platform/text/Utf8.h\"", false},
+        {"platform/render/Glyphs.cpp", "\"platform/text/Utf8.h\"", false},
         {"core/Fine.cpp", "\"platform/net/Clean.h\"", false},
         {"core/Fine2.cpp", "\"world/Body.h\"", false},
         {"app/Window.cpp", "<SDL.h>", false},

@@ -16,7 +16,7 @@
 #include "platform/render/PixelRect.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/ui/FontAtlas.h"
+#include "platform/text/FontAtlas.h"
 
 namespace bv::test {
 

@@ -12,7 +12,7 @@
 
 #include "app/desktop/GameWindow.h"
 #include "platform/render/gl/GlApi.h"
-#include "platform/ui/EmbeddedFont.h"
+#include "platform/text/EmbeddedFont.h"
 #include "services/DebugController.h"
 
 namespace bv {

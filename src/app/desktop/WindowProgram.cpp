@@ -28,8 +28,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/ui/FontAtlas.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/FontAtlas.h"
+#include "platform/text/TextMetrics.h"
 
 namespace bv {
 namespace {

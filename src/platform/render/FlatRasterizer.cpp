@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/ui/TextMetrics.h"
-#include "platform/ui/Utf8.h"
+#include "platform/text/TextMetrics.h"
+#include "platform/text/Utf8.h"
 
 namespace bv {
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/loop/Time.h"
+#include "platform/text/TextMetrics.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/Utf8.h"
 
 namespace bv {
 namespace {

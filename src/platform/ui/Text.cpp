@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/render/DrawList.h"
-#include "platform/ui/TextMetrics.h"
-#include "platform/ui/Utf8.h"
+#include "platform/text/TextMetrics.h"
 
 namespace bv {
 namespace {
@@ -15,21 +14,6 @@ constexpr float kFitSlack = 0.01f;
 // Best fit tries whole sizes in this step: fine enough that the chosen size
 // is at most this much below the largest that fits.
 constexpr float kFitStep = 1;
-
-// The width of the widest word (a run between spaces and breaks).
-float WidestWord(std::string_view s, float fontSize, const TextMetrics& metrics) {
-    float widest = 0, word = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const char32_t cp = utf8::DecodeNext(s, i);
-        if (cp == U' ' || cp == U'\n') {
-            word = 0;
-            continue;
-        }
-        word += metrics.Advance(cp, fontSize);
-        widest = std::max(widest, word);
-    }
-    return widest;
-}
 
 }  // namespace
 
@@ -51,7 +35,7 @@ bool Text::SetAt(float size, Vec2 box, const TextMetrics& metrics) {
     }
     _laidOutSize = size;
     const Vec2 extent = metrics.Measure(_laidOut, size);
-    const bool wordsWhole = !wrap || WidestWord(text, size, metrics) <= box.x + kFitSlack;
+    const bool wordsWhole = !wrap || metrics.WidestWord(text, size) <= box.x + kFitSlack;
     return wordsWhole && extent.x <= box.x + kFitSlack && extent.y <= box.y + kFitSlack;
 }
 

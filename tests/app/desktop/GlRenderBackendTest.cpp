@@ -12,7 +12,7 @@
 #include "platform/render/ImageEffectContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/Picture.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "services/FastMobileBloom.h"
 #include "support/AllocCounter.h"
 #include "support/GlTestWindow.h"

@@ -9,7 +9,7 @@
 
 #include "platform/loop/Time.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 #include "platform/ui/UiTestScene.h"
 #include "support/Frame.h"
 

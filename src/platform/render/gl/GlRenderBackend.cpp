@@ -13,8 +13,8 @@
 #include "platform/render/Picture.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/gl/GlShaderSources.h"
-#include "platform/ui/FontAtlas.h"
-#include "platform/ui/Utf8.h"
+#include "platform/text/FontAtlas.h"
+#include "platform/text/Utf8.h"
 
 namespace bv {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/ui/FontAtlas.h"
+#include "platform/text/FontAtlas.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "platform/ui/EmbeddedFont.h"
+#include "platform/text/EmbeddedFont.h"
 
 namespace bv {
 namespace {

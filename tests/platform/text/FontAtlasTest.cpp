@@ -1,4 +1,4 @@
-#include "platform/ui/FontAtlas.h"
+#include "platform/text/FontAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/ui/EmbeddedFont.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/EmbeddedFont.h"
+#include "platform/text/TextMetrics.h"
 
 namespace bv {
 namespace {

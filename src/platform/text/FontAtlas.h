@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 namespace bv {
 

@@ -23,6 +23,9 @@ class TextMetrics {
     // The same into `out` (replacing its contents), which keeps its capacity:
     // a label laid out again into the same buffer allocates nothing.
     void Wrap(std::string_view utf8, float fontSize, float width, std::string& out) const;
+    // The width of the widest word (a run between spaces and breaks): what a
+    // best-fit size must leave room for so that wrapping breaks no word.
+    float WidestWord(std::string_view utf8, float fontSize) const;
 
     static const TextMetrics& Current();
     // Null restores the fixed metric. The object must outlive its use.

@@ -1,8 +1,8 @@
-#include "platform/ui/TextMetrics.h"
+#include "platform/text/TextMetrics.h"
 
 #include <algorithm>
 
-#include "platform/ui/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace bv {
 namespace {
@@ -88,6 +88,20 @@ void TextMetrics::Wrap(std::string_view s, float fontSize, float width, std::str
         }
         i = end;
     }
+}
+
+float TextMetrics::WidestWord(std::string_view s, float fontSize) const {
+    float widest = 0, word = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t cp = utf8::DecodeNext(s, i);
+        if (cp == U' ' || cp == U'\n') {
+            word = 0;
+            continue;
+        }
+        word += Advance(cp, fontSize);
+        widest = std::max(widest, word);
+    }
+    return widest;
 }
 
 const TextMetrics& TextMetrics::Current() {
