@@ -49,7 +49,7 @@ void BM_GameFramesWhileFeedbackIsPosted(benchmark::State& state) {
                 state.SkipWithError("Submit is not reachable");
                 break;
             }
-            while (form->isSending()) {
+            while (form->IsSending()) {
                 const auto start = Clock::now();
                 host.Frame(bv::FrameNanos(60));
                 const std::chrono::duration<double, std::milli> took = Clock::now() - start;

@@ -80,9 +80,10 @@ class AdManager : public Component, private EngineSystem {
     void CancelAd();
     void Skip();
 
-    // The flags without the log line (diagnostics, tests).
-    bool isInterstitialLoaded() const { return _isInterstitialLoaded; }
-    bool isRewardedLoaded() const { return _isRewardedLoaded; }
+    // The loaded flags read without a log line (diagnostics, tests). A Peek
+    // never logs; IsRewardedAdLoaded, which the run controller asks, always does.
+    bool PeekInterstitialLoaded() const { return _isInterstitialLoaded; }
+    bool PeekRewardedLoaded() const { return _isRewardedLoaded; }
     // Rewarded adverts shown whose outcome is still open.
     std::size_t pendingRewardedShows() const { return _shows.size(); }
 

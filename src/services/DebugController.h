@@ -50,7 +50,7 @@ class DebugController : public Component {
     const std::string& bugReportText() const { return _bugReportText; }
     const std::string& fpsText() const { return _fpsText; }
     float average() const { return _average; }  // smoothed real frame time, seconds
-    bool isSlowMotion() const { return _isSlowMotion; }
+    bool IsSlowMotion() const { return _isSlowMotion; }
     // A delete is waiting for ConfirmDeleteAll or CancelDeleteAll.
     bool deleteAllPending() const { return _deleteAllPending; }
     // The saved data is gone and the game quits after QuitDelaySeconds.

@@ -84,7 +84,7 @@ class AdManagerTest : public ::testing::Test {
     void LoadRewarded() {
         ads->LoadRewardedAd();
         Run(network.loadLatency() + 0.05);
-        ASSERT_TRUE(ads->isRewardedLoaded());
+        ASSERT_TRUE(ads->PeekRewardedLoaded());
     }
     void SetFaults(auto change) {
         bv::SimulatedAdNetwork::Faults f = network.faults();
@@ -140,8 +140,8 @@ TEST_F(AdManagerTest, LoadsWhileLoadedAreIgnoredSoTheReadyAdvertStays) {
     EXPECT_EQ(LogCount("Loading interstitial ad"), 1);
     EXPECT_EQ(LogCount("Loading rewarded ad"), 1);
     Run(1.05);
-    ASSERT_TRUE(ads->isInterstitialLoaded());
-    ASSERT_TRUE(ads->isRewardedLoaded());
+    ASSERT_TRUE(ads->PeekInterstitialLoaded());
+    ASSERT_TRUE(ads->PeekRewardedLoaded());
     const auto interstitial = network.LastCreated(AdFormat::Interstitial);
     const auto rewarded = network.LastCreated(AdFormat::Rewarded);
 
@@ -162,14 +162,14 @@ TEST_F(AdManagerTest, InterstitialShowClearsTheFlagAndASecondShowDoesNothing) {
     ads->ShowInterstitialAd();
     ads->ShowInterstitialAd();
     EXPECT_EQ(LogCount("Show interstitial"), 1);
-    EXPECT_FALSE(ads->isInterstitialLoaded());
+    EXPECT_FALSE(ads->PeekInterstitialLoaded());
     EXPECT_TRUE(network.overlay().visible);
     EXPECT_EQ(network.overlay().format, AdFormat::Interstitial);
 
     // A repeated "loaded" after the show does not make it showable again.
     network.Inject(network.LastCreated(AdFormat::Interstitial), AdEventKind::Loaded);
     Frame();
-    EXPECT_FALSE(ads->isInterstitialLoaded());
+    EXPECT_FALSE(ads->PeekInterstitialLoaded());
 
     ads->LoadInterstitial();  // the next run start fetches a new one
     EXPECT_EQ(LogCount("Loading interstitial ad"), 2);
@@ -181,8 +181,8 @@ TEST_F(AdManagerTest, LateLoadOfAReplacedAdvertDoesNotMarkTheHeldOneLoaded) {
             format == AdFormat::Rewarded ? ads->LoadRewardedAd() : ads->LoadInterstitial();
         };
         auto loaded = [&] {
-            return format == AdFormat::Rewarded ? ads->isRewardedLoaded()
-                                                : ads->isInterstitialLoaded();
+            return format == AdFormat::Rewarded ? ads->PeekRewardedLoaded()
+                                                : ads->PeekInterstitialLoaded();
         };
         SetFaults([](auto& f) { f.loadsNeverComplete = false; });
         load();
@@ -235,10 +235,10 @@ TEST_F(AdManagerTest, LoadedHandlerIsAttachedBeforeTheLoadStarts) {
     bv::AdNetwork::Install(&instant);
     ads->LoadInterstitial();
     ads->LoadRewardedAd();
-    EXPECT_FALSE(ads->isRewardedLoaded());  // marshalled: seen at the next frame
+    EXPECT_FALSE(ads->PeekRewardedLoaded());  // marshalled: seen at the next frame
     Frame();
-    EXPECT_TRUE(ads->isInterstitialLoaded());
-    EXPECT_TRUE(ads->isRewardedLoaded());
+    EXPECT_TRUE(ads->PeekInterstitialLoaded());
+    EXPECT_TRUE(ads->PeekRewardedLoaded());
     bv::AdNetwork::Install(&network);
 }
 
@@ -248,6 +248,10 @@ TEST_F(AdManagerTest, IsRewardedAdLoadedLogsAndIsFalseAfterTheShowUntilTheNextLo
     LoadRewarded();
     EXPECT_TRUE(ads->IsRewardedAdLoaded());
     EXPECT_EQ(logs.back(), "Rewarded ad loaded");
+    const std::size_t logged = logs.size();
+    EXPECT_TRUE(ads->PeekRewardedLoaded());
+    EXPECT_FALSE(ads->PeekInterstitialLoaded());
+    EXPECT_EQ(logs.size(), logged) << "a Peek read logs nothing";
     ads->ShowRewardedAd();
     EXPECT_FALSE(ads->IsRewardedAdLoaded());
     EXPECT_EQ(logs.back(), "Rewarded ad not loaded");
@@ -515,9 +519,9 @@ TEST_F(AdManagerTest, OutcomeIsDecidedAtAFrameStartNotWhenTheNetworkThreadCallsB
         network.FlushCallbacks();
     }
     EXPECT_FALSE(onMainThread);
-    EXPECT_FALSE(ads->isRewardedLoaded());  // queued for the main thread, not applied
+    EXPECT_FALSE(ads->PeekRewardedLoaded());  // queued for the main thread, not applied
     Frame();
-    EXPECT_TRUE(ads->isRewardedLoaded());
+    EXPECT_TRUE(ads->PeekRewardedLoaded());
 }
 
 TEST_F(AdManagerTest, FreeRunningNetworkThreadStillGivesOneOutcomePerShow) {
@@ -536,8 +540,8 @@ TEST_F(AdManagerTest, FreeRunningNetworkThreadStillGivesOneOutcomePerShow) {
     };
     for (int round = 0; round < 20; ++round) {
         ads->LoadRewardedAd();
-        frameUntil([&] { return ads->isRewardedLoaded(); });
-        ASSERT_TRUE(ads->isRewardedLoaded()) << "round " << round;
+        frameUntil([&] { return ads->PeekRewardedLoaded(); });
+        ASSERT_TRUE(ads->PeekRewardedLoaded()) << "round " << round;
         Outcome outcome;
         outcome.Track(ads->ShowRewardedAd());
         frameUntil([&] { return network.IsShowing(); });

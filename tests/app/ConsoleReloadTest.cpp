@@ -62,7 +62,7 @@ TEST(ConsoleReload, AfterAReloadTheGamePlaysToACrashAndToTheFinishLine) {
         h.Run(1);
         ASSERT_TRUE(h.BackOnMenu());
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_FALSE(DebugController::Instance->isSlowMotion());
+        EXPECT_FALSE(DebugController::Instance->IsSlowMotion());
         EXPECT_EQ(h.CountLogged("Pooled object was destroyed"), 0);
         // The rebuilt scene wears the level's theme.
         GameManager& gm = h.gm();

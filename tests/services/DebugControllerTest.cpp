@@ -204,10 +204,10 @@ TEST_F(Console, FrameRateUsesRealTimeSoAPausedGameStillShowsIt) {
 TEST_F(Console, SlowMotionSwitchesBetweenAThirdAndFullSpeed) {
     console->ToggleSlowMotion();
     EXPECT_FLOAT_EQ(bv::Time::timeScale(), 0.3f);
-    EXPECT_TRUE(console->isSlowMotion());
+    EXPECT_TRUE(console->IsSlowMotion());
     console->ToggleSlowMotion();
     EXPECT_FLOAT_EQ(bv::Time::timeScale(), 1.0f);
-    EXPECT_FALSE(console->isSlowMotion());
+    EXPECT_FALSE(console->IsSlowMotion());
 }
 
 TEST_F(Console, DeletingAllSavedDataWaitsForConfirmation) {

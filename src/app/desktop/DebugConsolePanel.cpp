@@ -184,7 +184,7 @@ void DebugConsolePanel::DrawWindow() {
         c->AddCoin();
     }
     ImGui::SameLine();
-    bool slow = c->isSlowMotion();
+    bool slow = c->IsSlowMotion();
     if (ImGui::Checkbox("Slow motion", &slow)) {
         c->ToggleSlowMotion();
     }

@@ -108,7 +108,7 @@ bool AudioSource::isPlaying() const {
     return m && m->serial() == _mixerSerial && !_paused && m->IsActive(_voice);
 }
 
-bool AudioSource::isPaused() const {
+bool AudioSource::IsPaused() const {
     return _paused;
 }
 

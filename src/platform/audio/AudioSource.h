@@ -40,7 +40,7 @@ class AudioSource : public Component {
 
     // The source's own clip is playing and not paused (one-shots do not count).
     bool isPlaying() const;
-    bool isPaused() const;
+    bool IsPaused() const;
     // Seconds into the source's own clip; 0 when it is not playing.
     float time() const;
 

@@ -29,9 +29,9 @@ class SdlAudioDevice : public AudioDevice {
     bool Open(const char* driver = nullptr, int bufferFrames = 512);
     void Close();
 
-    bool isOpen() const { return _device != 0; }
+    bool IsOpen() const { return _device != 0; }
     std::string driverName() const override { return _driver; }
-    bool audible() const override { return isOpen() && _driver != "dummy"; }
+    bool audible() const override { return IsOpen() && _driver != "dummy"; }
     int bufferFrames() const { return _bufferFrames; }
 
   private:

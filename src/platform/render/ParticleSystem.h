@@ -69,7 +69,7 @@ class ParticleSystem : public Component {
     // True from Play until Stop, or until a non-looping system's last particle
     // expires.
     bool isPlaying() const { return _playing; }
-    bool isEmitting() const { return _emitting; }
+    bool IsEmitting() const { return _emitting; }
     // Playing, or particles still alive.
     bool IsAlive() const { return _playing || _count > 0; }
     int particleCount() const { return _count; }

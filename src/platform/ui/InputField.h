@@ -43,7 +43,7 @@ class InputField final : public Selectable {
     Graphic* placeholder = nullptr;
     Graphic* caret = nullptr;
 
-    bool isFocused() const { return _focused; }
+    bool IsFocused() const { return _focused; }
     void ActivateInputField();
     void DeactivateInputField();
     // Typing: only while focused. Line breaks and tabs become spaces; other

@@ -41,7 +41,7 @@ class FeedbackController : public UIPanelBehaviour {
     void ButtonSubmitFeedback();
     void ButtonCloseFeedbackPanel();
 
-    bool isSending() const { return _sending; }
+    bool IsSending() const { return _sending; }
 
   protected:
     void OnEnableUIPanel() override {}

@@ -81,7 +81,7 @@ TEST(SdlAudioDevice, TheDummyDriverPullsTheMixFromItsOwnThread) {
     EXPECT_TRUE(Eventually([&] { return mixer.Position(music) > 0.1; }));
     EXPECT_TRUE(Eventually([&] { return !mixer.IsActive(ping); }));
     device.Close();
-    EXPECT_FALSE(device.isOpen());
+    EXPECT_FALSE(device.IsOpen());
     // Closed: commands apply at once again and nothing moves.
     const double held = mixer.Position(music);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -99,7 +99,7 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenNoOutputOpens) {
     SdlAudioDevice device(mixer);
     EXPECT_TRUE(device.Open("no-such-driver"));
     Log::RemoveCallback(id);
-    EXPECT_TRUE(device.isOpen());
+    EXPECT_TRUE(device.IsOpen());
     EXPECT_EQ(device.driverName(), "dummy");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("No sound output (", 0), 0u) << warnings[0];

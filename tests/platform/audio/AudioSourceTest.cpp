@@ -49,7 +49,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePlaceResumeContinuesStopEnds) {
     engine.RunFor(test::kFrameSeconds);  // the few milliseconds of fade-out
     EXPECT_LT(AudioMeter::Peak(Listen(0.25)), 1e-6f);
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_TRUE(source->isPaused());
+    EXPECT_TRUE(source->IsPaused());
     EXPECT_NEAR(source->time(), 0.25f, 0.01f);
 
     source->Resume();

@@ -37,7 +37,7 @@ TEST_F(ParticleTest, EmitsAtItsRateAndNeverHoldsMoreThanItsCapacity) {
     EXPECT_EQ(p->particleCount(), 15);
     p->Simulate(1.0f);
     EXPECT_EQ(p->particleCount(), 30);  // full: the rest were dropped
-    EXPECT_TRUE(p->isEmitting());
+    EXPECT_TRUE(p->IsEmitting());
 }
 
 TEST_F(ParticleTest, ParticlesExpireAfterTheirLifetimeAndAOneShotEndsWithTheLast) {
@@ -51,7 +51,7 @@ TEST_F(ParticleTest, ParticlesExpireAfterTheirLifetimeAndAOneShotEndsWithTheLast
     p->Simulate(0.3f);
     EXPECT_EQ(p->particleCount(), 8);
     p->Simulate(0.3f);  // past the cycle: no more emission
-    EXPECT_FALSE(p->isEmitting());
+    EXPECT_FALSE(p->IsEmitting());
     EXPECT_TRUE(p->isPlaying());
     p->Simulate(0.45f);  // 1.05 s: the first five have expired
     EXPECT_EQ(p->particleCount(), 3);

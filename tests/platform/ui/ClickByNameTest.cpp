@@ -111,7 +111,7 @@ TEST_F(UiClickByName, TypeByNameReplacesTheTextWithinTheLimitAndEndsTheEdit) {
     EXPECT_EQ(field->textComponent->text, "Zoë Å");
     EXPECT_EQ(changes, (std::vector<std::string>{"Zoë Å"}));
     EXPECT_EQ(ends, (std::vector<std::string>{"Zoë Å"}));
-    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(field->IsFocused());
     EXPECT_FALSE(ui.ui.TypeByName("Label", "x"));  // not a field
 }
 
@@ -126,7 +126,7 @@ TEST_F(UiClickByName, ATapElsewhereEndsTheEditBeforeTheTappedButtonReacts) {
     submit->onClick.AddListener([&] { log.push_back("submit " + field->text()); });
 
     ui.ui.Tap({200, 150});
-    ASSERT_TRUE(field->isFocused());
+    ASSERT_TRUE(field->IsFocused());
     EXPECT_EQ(ui.ui.focusedField(), field);
     field->AppendText("Hi");
     field->AppendText("!");

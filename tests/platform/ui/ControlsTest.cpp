@@ -83,7 +83,7 @@ TEST(InputField, KeepsAtMostTheLimitShowsThePlaceholderWhenEmptyAndNotifiesChang
     field->Backspace();
     EXPECT_EQ(field->text(), "€€");
     o->SetActive(false);  // hiding the form ends the edit
-    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ui.ui.focusedField(), nullptr);
 }
 

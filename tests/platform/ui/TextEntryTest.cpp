@@ -66,7 +66,7 @@ TEST_F(TextEntry, TheFramesEditsGoInOrderToTheFieldTappedInThatFrameOnly) {
     input().TypeText("Å");
     ui.Frame();
     EXPECT_EQ(name->text(), "Zoe Å");
-    EXPECT_TRUE(name->isFocused());
+    EXPECT_TRUE(name->IsFocused());
     EXPECT_EQ(score->text(), "");
 
     input().TypeText("x");
@@ -74,7 +74,7 @@ TEST_F(TextEntry, TheFramesEditsGoInOrderToTheFieldTappedInThatFrameOnly) {
     ui.Frame();
     EXPECT_EQ(name->text(), "Zoe Å");
     EXPECT_EQ(score->text(), "x");
-    EXPECT_FALSE(name->isFocused());
+    EXPECT_FALSE(name->IsFocused());
 
     input().Tap({900, 1500});  // on the panel, off every field
     input().TypeText("lost");
@@ -109,7 +109,7 @@ TEST_F(TextEntry, NextGoesThroughTheReachableFieldsInOrderAndEndsAfterTheLast) {
     input().PressNextField();
     ui.Frame();
     EXPECT_EQ(ui.ui.focusedField(), nullptr);
-    EXPECT_FALSE(idea->isFocused());
+    EXPECT_FALSE(idea->IsFocused());
     EXPECT_FALSE(input().textInputWanted());
     EXPECT_EQ(ended, (std::vector<std::string>{"more ideas"}));
 

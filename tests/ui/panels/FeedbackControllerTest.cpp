@@ -72,11 +72,11 @@ class FeedbackForm : public ::testing::Test {
     }
     // Frames a millisecond apart (the server is real) until the post ends.
     void RunUntilAnswered() {
-        for (int i = 0; i < 10000 && form->isSending(); ++i) {
+        for (int i = 0; i < 10000 && form->IsSending(); ++i) {
             game.Frame();
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_FALSE(form->isSending()) << "the post never ended";
+        ASSERT_FALSE(form->IsSending()) << "the post never ended";
         game.Run(0.3);  // the alert is in
     }
     static std::vector<UIManager::PanelEntry> WithoutAlert(std::vector<UIManager::PanelEntry> l) {
@@ -141,7 +141,7 @@ TEST_F(FeedbackOverHttp, TheServerReadsBackEveryByteTypedAndThePlayerIsThanked) 
         Open();
         Type(typed);
         ASSERT_TRUE(game.ui.ClickByName("Submit"));
-        EXPECT_TRUE(form->isSending());
+        EXPECT_TRUE(form->IsSending());
         EXPECT_TRUE(form->submittingOverlay->activeSelf());
         RunUntilAnswered();
 
@@ -283,7 +283,7 @@ TEST_F(FeedbackWithFakeClient, AnAnswerAfterTheFormWasClosedLeavesTheTopScreenAl
 
         ASSERT_TRUE(http.Respond(http.sent().back().id, c.code));
         game.Run(0.3);
-        EXPECT_FALSE(form->isSending());
+        EXPECT_FALSE(form->IsSending());
         EXPECT_FALSE(form->submittingOverlay->activeSelf());
         const auto after = UIManager::Panels();
         if (c.alert) {
