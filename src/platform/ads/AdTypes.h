@@ -16,24 +16,6 @@ constexpr const char* AdFormatName(AdFormat format) {
     return format == AdFormat::Rewarded ? "Rewarded" : "Interstitial";
 }
 
-constexpr const char* AdEventKindName(AdEventKind kind) {
-    switch (kind) {
-        case AdEventKind::Loaded:
-            return "Loaded";
-        case AdEventKind::FailedToLoad:
-            return "FailedToLoad";
-        case AdEventKind::FailedToShow:
-            return "FailedToShow";
-        case AdEventKind::Opened:
-            return "Opened";
-        case AdEventKind::RewardEarned:
-            return "RewardEarned";
-        case AdEventKind::Closed:
-            return "Closed";
-    }
-    return "Loaded";
-}
-
 struct AdError {
     int code = 0;
     std::string message;

@@ -9,12 +9,6 @@ bool Input::GetKeyDown(Key key) {
     return e && e->input().KeyDown(key);
 }
 
-const std::vector<Vec2>& Input::Taps() {
-    static const std::vector<Vec2> none;
-    Engine* e = Engine::TryCurrent();
-    return e ? e->input().taps() : none;
-}
-
 void Input::PressKey(Key key) {
     // A player typing a space or a 0 into a field means the character, not a
     // jump or a screenshot.

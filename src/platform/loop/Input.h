@@ -22,8 +22,6 @@ struct TextEdit {
 class Input {
   public:
     static bool GetKeyDown(Key key);
-    // Screen points (pixels, origin top-left) tapped this frame.
-    static const std::vector<Vec2>& Taps();
 
     // Backend side: queue input for the next frame.
     void PressKey(Key key);

@@ -39,17 +39,6 @@ int Animator::IndexOf(std::string_view name) const {
     return IndexOf(StringToHash(name));
 }
 
-void Animator::SetDefaultState(std::string_view name) {
-    const int i = IndexOf(name);
-    if (i < 0) {
-        Log::Error("Animator has no state " + std::string(name));
-        return;
-    }
-    _default = i;
-    _current = i;
-    _stateTime = 0;
-}
-
 void Animator::AddTransition(std::string_view from, std::string_view trigger, std::string_view to) {
     const int f = IndexOf(from), t = IndexOf(to);
     if (f < 0 || t < 0) {

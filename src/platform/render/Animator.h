@@ -41,7 +41,6 @@ class Animator : public Component {
     // --- building (done by scene content before the first frame) -----------
     // Adds a state; the first state added is the default. Returns its hash.
     int AddState(std::string name, float length, bool loop = false, Sample sample = {});
-    void SetDefaultState(std::string_view name);
     void AddTransition(std::string_view from, std::string_view trigger, std::string_view to);
     void AddAnyStateTransition(std::string_view trigger, std::string_view to);
     // When `from`'s clip ends (non-looping), go to `to`.
@@ -62,8 +61,7 @@ class Animator : public Component {
     int currentStateHash() const;
     std::string_view currentStateName() const;
     bool IsInState(std::string_view name) const { return currentStateHash() == StringToHash(name); }
-    float normalizedTime() const;                   // 0..1 (wraps for looping clips)
-    float stateTime() const { return _stateTime; }  // seconds since the state was entered
+    float normalizedTime() const;  // 0..1 (wraps for looping clips)
 
     float speed = 1;
     bool useUnscaledTime = false;

@@ -55,19 +55,4 @@ const Material::Property* Material::Find(std::string_view name) const {
     return nullptr;
 }
 
-float Material::GetFloat(std::string_view name, float fallback) const {
-    const Property* p = Find(name);
-    return p && p->kind != Kind::Texture ? p->vector.x : fallback;
-}
-
-Vec4 Material::GetVector(std::string_view name, Vec4 fallback) const {
-    const Property* p = Find(name);
-    return p && p->kind != Kind::Texture ? p->vector : fallback;
-}
-
-RenderTexture Material::GetTexture(std::string_view name) const {
-    const Property* p = Find(name);
-    return p && p->kind == Kind::Texture ? p->texture : RenderTexture{};
-}
-
 }  // namespace bv

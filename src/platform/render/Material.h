@@ -43,9 +43,6 @@ class Material {
 
     // Null when the material has no value of that name.
     const Property* Find(std::string_view name) const;
-    float GetFloat(std::string_view name, float fallback = 0) const;
-    Vec4 GetVector(std::string_view name, Vec4 fallback = {}) const;
-    RenderTexture GetTexture(std::string_view name) const;
 
     int propertyCount() const { return _count; }
     const Property& property(int index) const {

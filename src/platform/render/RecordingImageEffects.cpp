@@ -119,10 +119,4 @@ void RecordingImageEffects::Blit(RenderTexture source, RenderTexture destination
     _blits.push_back(r);
 }
 
-int RecordingImageEffects::outstanding() const {
-    return static_cast<int>(std::count_if(_slots.begin(), _slots.end(),
-                                          [&](const Slot& s) { return s.inUse; })) -
-           (Live(_world) && !_world.IsOutput() ? 1 : 0);
-}
-
 }  // namespace bv

@@ -47,7 +47,6 @@ class RecordingImageEffects final : public ImageEffectContext {
     const std::vector<BlitRecord>& blits() const { return _blits; }
     const std::vector<RenderTexture>& borrowed() const { return _borrowed; }
     const std::vector<RenderTexture>& discarded() const { return _discarded; }
-    int outstanding() const;
     // Over the recorder's life.
     int leakedImages() const { return _leaked; }
     int staleUses() const { return _stale; }

@@ -24,7 +24,6 @@ struct RenderTexture {
     int height = 0;
     RenderTextureFormat format = RenderTextureFormat::ARGB32;
 
-    bool IsValid() const { return id != kNone; }
     bool IsOutput() const { return id == kOutput; }
     constexpr bool operator==(const RenderTexture&) const = default;
 };

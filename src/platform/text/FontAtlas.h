@@ -51,7 +51,6 @@ class FontAtlas final : public TextMetrics {
     // Rows from the top that hold glyphs (the rest of the image is empty).
     int usedHeight() const { return _usedHeight; }
     const std::vector<std::uint8_t>& coverage() const { return _coverage; }
-    int glyphCount() const { return static_cast<int>(_glyphs.size()); }
     double bakeMilliseconds() const { return _bakeMs; }
 
   private:

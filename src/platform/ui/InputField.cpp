@@ -206,14 +206,6 @@ void InputField::SetFocused(bool focused) {
     }
 }
 
-void InputField::ActivateInputField() {
-    if (UISystem* ui = UISystem::Current()) {
-        ui->Focus(this);
-    } else {
-        SetFocused(true);
-    }
-}
-
 void InputField::DeactivateInputField() {
     if (!_focused) {
         return;

@@ -44,7 +44,6 @@ class InputField final : public Selectable {
     Graphic* caret = nullptr;
 
     bool IsFocused() const { return _focused; }
-    void ActivateInputField();
     void DeactivateInputField();
     // Typing: only while focused. Line breaks and tabs become spaces; other
     // control characters are dropped.

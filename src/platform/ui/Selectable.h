@@ -19,9 +19,6 @@ class Selectable : public Component {
 
     const std::string& name() const;
     RectTransform* rectTransform();
-    // Its own flag, enabled and active, and no canvas group above it that
-    // turns interaction off.
-    bool IsInteractable() const;
 
   protected:
     // Registers with the object's RectTransform (adding one if it has none).

@@ -18,7 +18,7 @@ class RenderSystem;
 class Selectable;
 
 // The UI's input and drawing. Each frame, in OnFrameBegin (before the fixed
-// steps and Update), every tap of Input::Taps() is dispatched in order:
+// steps and Update), every tap of the frame (Input::taps()) is dispatched in order:
 //   - it stops at the topmost tap target under it (a control or a raycast
 //     graphic; canvas order, then drawing order), skipping inactive objects,
 //     canvas groups at alpha 0 and groups that do not block raycasts;

@@ -133,14 +133,4 @@ int GlRenderTargetPool::EndFrame() {
     return leaked;
 }
 
-int GlRenderTargetPool::imageCount() const {
-    return static_cast<int>(
-        std::count_if(_targets.begin(), _targets.end(), [](const Target& t) { return t.texture; }));
-}
-
-int GlRenderTargetPool::lentCount() const {
-    return static_cast<int>(
-        std::count_if(_targets.begin(), _targets.end(), [](const Target& t) { return t.inUse; }));
-}
-
 }  // namespace bv

@@ -49,8 +49,6 @@ class GlRenderTargetPool {
     int EndFrame();
 
     int created() const { return _created; }
-    int imageCount() const;
-    int lentCount() const;
 
   private:
     bool Create(Target& t, int width, int height);
