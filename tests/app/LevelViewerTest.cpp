@@ -76,7 +76,7 @@ TEST(LevelViewer, ReportsWhatTheGamePlacedInTheScene) {
     EXPECT_EQ(placed.startVelocity, h.gm().GetStartVelocity());
 }
 
-TEST(LevelViewer, JsonIsOneLineInTheAgreedShape) {
+TEST(LevelViewer, JsonIsOneLineOfLevelThemeSpeedObstaclesCoinsAndFinish) {
     PlacedLevel p;
     p.level = -3;
     p.themeCount = 10;

@@ -72,7 +72,7 @@ void StartAtLevel(CourseHarness& h, int level, int themeCount = 0) {
 
 }  // namespace
 
-TEST(LevelGeneration, WorkedExamples) {
+TEST(LevelGeneration, KnownLevelsHaveTheirThemeSpeedObstaclesCoinsAndFinish) {
     struct Example {
         int level;
         int themes;
@@ -191,7 +191,7 @@ std::vector<DrawnObstacle> ReplayDraws(int level, int themes, int& theme) {
 
 }  // namespace
 
-TEST(LevelGeneration, DrawOrderRules) {
+TEST(LevelGeneration, GeneratedCourseMatchesAReplayOfItsRandomDraws) {
     struct Rule {
         const char* rule;
         int level;

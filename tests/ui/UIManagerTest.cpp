@@ -119,7 +119,7 @@ class PanelManagerTest : public ::testing::Test {
     int logId = 0;
 };
 
-TEST_F(PanelManagerTest, ReplaysTheWorkedSequenceOfARun) {
+TEST_F(PanelManagerTest, EachStepOfARunLeavesTheListInOrderAndTheRightPanelOnTop) {
     Describe(kMenu, A::SlideIn, A::SlideOut, true);
     Describe(kHud, A::Default, A::Default);
     Describe(kPause, A::PopIn, A::PopIn);

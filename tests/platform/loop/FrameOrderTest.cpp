@@ -46,7 +46,7 @@ Routine LogAtEndOfFrame(HookLog& log) {
     log.Add("endOfFrame");
 }
 
-TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
+TEST(FrameOrder, FixedStepsThenUpdateRoutinesTweensLateUpdateRenderEndOfFrameAndDestroys) {
     HookLog log;
     Engine engine;
     SystemProbe probe(log);
