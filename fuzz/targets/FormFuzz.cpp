@@ -9,6 +9,7 @@
 
 #include "FuzzInput.h"
 #include "platform/net/FormEncoding.h"
+#include "platform/text/Utf8.h"
 #include "support/Utf8Check.h"
 #include "targets/Targets.h"
 
@@ -19,7 +20,7 @@ using test::IsValidUtf8;
 
 std::string Repaired(std::string_view text) {
     std::string out;
-    AppendValidUtf8(text, out);
+    utf8::AppendValid(text, out);
     return out;
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/device/Printable.h"
+#include "platform/text/Utf8.h"
 
 namespace bv {
 
@@ -113,7 +113,7 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceLength(text, i);
+        const std::size_t length = utf8::ValidLength(text, i);
         if (length == 0) {
             // Not UTF-8 (a stored value written by something else): the
             // reader's decoder would stop here, so the byte becomes U+FFFD.

@@ -15,16 +15,11 @@ void AppendByteEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-    const utf8::Sequence sequence = utf8::CheckSequence(text, at);
-    return sequence.valid ? sequence.length : 0;
-}
-
 void AppendPrintable(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceLength(text, i);
+        const std::size_t length = utf8::ValidLength(text, i);
         if (length == 0) {
             AppendByteEscape(out, c);
             ++i;

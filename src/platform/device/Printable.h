@@ -14,9 +14,4 @@ namespace bv {
 std::string Printable(std::string_view text);
 void AppendPrintable(std::string& out, std::string_view text);
 
-// The length of the valid UTF-8 sequence that starts at `text[at]` (1 to 4),
-// or 0 when the bytes there are not one (a stray continuation byte, an
-// overlong form, a surrogate, past U+10FFFF, cut short).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
-
 }  // namespace bv

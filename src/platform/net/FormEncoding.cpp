@@ -5,8 +5,6 @@
 namespace bv {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
 bool KeptAsIs(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
            c == '-' || c == '.' || c == '_';
@@ -15,7 +13,7 @@ bool KeptAsIs(unsigned char c) {
 void AppendEncoded(std::string_view text, std::string& out) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string utf8;
-    AppendValidUtf8(text, utf8);
+    utf8::AppendValid(text, utf8);
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if (KeptAsIs(c)) {
@@ -61,23 +59,11 @@ std::string DecodeComponent(std::string_view text) {
         }
     }
     std::string text8;
-    AppendValidUtf8(bytes, text8);
+    utf8::AppendValid(bytes, text8);
     return text8;
 }
 
 }  // namespace
-
-void AppendValidUtf8(std::string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const utf8::Sequence sequence = utf8::CheckSequence(text, i);
-        if (sequence.valid) {
-            out.append(text.substr(i, sequence.length));
-        } else {
-            out.append(kReplacement);
-        }
-        i += sequence.length;
-    }
-}
 
 std::string FormEncode(std::span<const FormField> fields) {
     std::string out;

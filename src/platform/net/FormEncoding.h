@@ -30,8 +30,4 @@ std::string FormEncode(std::initializer_list<FormField> fields);
 // U+FFFD for invalid sequences.
 std::vector<FormField> FormDecode(std::string_view body);
 
-// Appends `text` to `out` with every invalid UTF-8 sequence replaced by U+FFFD
-// (the WHATWG decoder's rule: one replacement per maximal invalid subpart).
-void AppendValidUtf8(std::string_view text, std::string& out);
-
 }  // namespace bv

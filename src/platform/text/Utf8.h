@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace bv::utf8 {
@@ -83,6 +84,30 @@ inline Sequence CheckSequence(std::string_view s, std::size_t at) {
         upper = 0xBF;
     }
     return {j - at, true};
+}
+
+// The length of the valid sequence that starts at `s[at]` (1 to 4), or 0 when
+// the bytes there are not one.
+inline std::size_t ValidLength(std::string_view s, std::size_t at) {
+    const Sequence sequence = CheckSequence(s, at);
+    return sequence.valid ? sequence.length : 0;
+}
+
+// U+FFFD, which stands in for bytes that are not UTF-8.
+inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Appends `s` to `out` with every invalid sequence replaced by U+FFFD (the
+// WHATWG decoder's rule: one replacement per maximal invalid subpart).
+inline void AppendValid(std::string_view s, std::string& out) {
+    for (std::size_t i = 0; i < s.size();) {
+        const Sequence sequence = CheckSequence(s, i);
+        if (sequence.valid) {
+            out.append(s.substr(i, sequence.length));
+        } else {
+            out.append(kReplacement);
+        }
+        i += sequence.length;
+    }
 }
 
 // Number of code points.
