@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/StdCompat.h"
 #include "platform/text/Utf8.h"
 
 namespace bv {
@@ -73,7 +74,7 @@ void AppendNumber(std::string& out, T value) {
         return;
     }
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, value);
     out.append(buf, end);
 }
 }  // namespace

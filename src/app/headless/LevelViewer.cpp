@@ -10,6 +10,7 @@
 #include "app/headless/Json.h"
 #include "content/GameScene.h"
 #include "core/GameManager.h"
+#include "platform/StdCompat.h"
 #include "platform/device/Log.h"
 #include "platform/device/Printable.h"
 #include "platform/loop/Engine.h"
@@ -28,7 +29,7 @@ std::string Fixed(float value, int decimals = 2) {
 
 std::string Shortest(float value) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : Fixed(value);
 }
 
