@@ -58,7 +58,7 @@ GameHost::GameHost(const Config& config) {
     // status: a 2xx is "sent" whatever the server sends after it.
     HttpOptions http;
     http.readAfterStatus = false;
-    _http = std::make_unique<HttpClient>(&_engine, http);
+    _http = std::make_unique<PlatformHttpClient>(&_engine, http);
     IHttpClient::Install(_http.get());
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/Mixer.h"
 #include "platform/loop/Engine.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/PlatformHttpClient.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/KeyValueStore.h"
@@ -52,7 +52,7 @@ class GameHost {
     Engine& engine() { return _engine; }
     UISystem& ui() { return *_ui; }
     RenderSystem& render() { return *_render; }
-    HttpClient& http() { return *_http; }
+    PlatformHttpClient& http() { return *_http; }
     SimulatedAdNetwork& ads() { return *_ads; }
     Mixer& mixer() { return *_mixer; }
     KeyValueStore& store() { return *_activeStore; }
@@ -70,7 +70,7 @@ class GameHost {
     std::unique_ptr<Mixer> _mixer;
     std::unique_ptr<EngineSystem> _audioDevice;
     std::unique_ptr<SimulatedAdNetwork> _ads;
-    std::unique_ptr<HttpClient> _http;
+    std::unique_ptr<PlatformHttpClient> _http;
 };
 
 }  // namespace bv

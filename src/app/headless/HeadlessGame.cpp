@@ -16,7 +16,7 @@
 #include "platform/ads/AdOverlayView.h"
 #include "platform/device/Printable.h"
 #include "platform/loop/Time.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/PlatformHttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"

@@ -1,32 +1,15 @@
 #include "platform/net/UrlCheck.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
 #include <cstring>
-#include <memory>
 
 #include "platform/device/Printable.h"
+#include "platform/net/UrlParser.h"
 
 namespace bv {
 namespace {
-
-struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-struct CurlStringDeleter {
-    void operator()(char* s) const { curl_free(s); }
-};
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
-
-CurlString GetPart(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    return CurlString(text);
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -76,26 +59,22 @@ UrlCheck CheckFeedbackUrl(std::string_view url) {
     if (text.empty()) {
         return Refused("The feedback URL is empty");
     }
-    // libcurl takes the address as a C string: past a NUL byte it would see
-    // another address than the one checked and kept.
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (text.find('\0') != std::string::npos || !parsed ||
-        curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-            CURLUE_OK) {
+    // The parser takes the address as a C string: past a NUL byte it would
+    // see another address than the one checked and kept.
+    const std::optional<ParsedUrl> parsed =
+        text.find('\0') == std::string::npos ? ParseUrl(text) : std::nullopt;
+    if (!parsed) {
         return Refused("The feedback URL \"" + shown + "\" is not a valid URL");
     }
-    const CurlString scheme = GetPart(parsed.get(), CURLUPART_SCHEME);
-    const CurlString host = GetPart(parsed.get(), CURLUPART_HOST);
-    // The parser gives the scheme in lower case.
-    const std::string_view schemeText(scheme ? scheme.get() : "");
-    if (schemeText != "https" && schemeText != "http") {
+    const std::string& scheme = parsed->scheme;
+    if (scheme != "https" && scheme != "http") {
         return Refused("The feedback URL \"" + shown +
                        "\" must start with https:// (or http:// for a loopback address)");
     }
-    if (!host || host.get()[0] == '\0') {
+    if (parsed->host.empty()) {
         return Refused("The feedback URL \"" + shown + "\" has no host");
     }
-    if (schemeText == "http" && !IsLoopbackHost(host.get())) {
+    if (scheme == "http" && !IsLoopbackHost(parsed->host)) {
         return Refused("The feedback URL \"" + shown +
                        "\" uses plain http:// for a host that is not this machine; use "
                        "https:// (plain http:// is allowed only for a loopback address: "
@@ -103,8 +82,8 @@ UrlCheck CheckFeedbackUrl(std::string_view url) {
     }
     UrlCheck accepted;
     accepted.ok = true;
-    accepted.scheme = schemeText;
-    accepted.host = host.get();
+    accepted.scheme = scheme;
+    accepted.host = parsed->host;
     return accepted;
 }
 
