@@ -4,8 +4,10 @@
 
 #include "BuildSettings.h"
 #include "app/GameHost.h"
+#if BREVANTO_WINDOW
 #include "app/desktop/WindowGame.h"
 #include "app/desktop/WindowProgram.h"
+#endif
 #include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessGame.h"
 #include "app/headless/LevelViewer.h"
@@ -30,8 +32,15 @@ int RunHeadlessScript(const Options& o) {
 }
 
 int RunInWindow(const Options& o) {
+#if BREVANTO_WINDOW
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     return RunWindow(o, BootGameInWindow);
+#else
+    // The command-line build for node has the headless modes only.
+    (void)o;
+    std::fputs("brevanto: this build has no window; use --headless, level or autoplay\n", stderr);
+    return 2;
+#endif
 }
 
 }  // namespace
