@@ -4,6 +4,8 @@
 
 namespace bv {
 
+#if BV_HAS_THREADS
+
 CallbackThread::CallbackThread() : _thread([this] { Run(); }) {}
 
 CallbackThread::~CallbackThread() {
@@ -23,6 +25,8 @@ void CallbackThread::Post(Task task) {
     }
     _wake.notify_one();
 }
+
+void CallbackThread::Pump() {}
 
 void CallbackThread::WaitIdle() {
     if (std::this_thread::get_id() == _thread.get_id()) {
@@ -55,5 +59,40 @@ void CallbackThread::Run() {
     _done = _posted;
     _idle.notify_all();
 }
+
+#else
+
+CallbackThread::CallbackThread() = default;
+
+CallbackThread::~CallbackThread() {
+    _stop = true;
+}
+
+void CallbackThread::Post(Task task) {
+    _tasks.push_back(std::move(task));
+    ++_posted;
+}
+
+void CallbackThread::WaitIdle() {
+    Pump();
+}
+
+void CallbackThread::Pump() {
+    // A task that waits or pumps (as on the thread, where it would wait for
+    // itself) runs nothing: what it posted runs at the next call.
+    if (_running || _stop) {
+        return;
+    }
+    _running = true;
+    _batch.swap(_tasks);  // both keep their storage: no allocation once warm
+    for (auto& task : _batch) {
+        task();
+    }
+    _done += _batch.size();
+    _batch.clear();
+    _running = false;
+}
+
+#endif
 
 }  // namespace bv

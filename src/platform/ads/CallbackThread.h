@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Function.h"
+#include "platform/async/Threads.h"
 
 namespace bv {
 
@@ -13,6 +14,9 @@ namespace bv {
 // posting order. WaitIdle lets the poster wait until everything posted so far
 // has run, which keeps a simulated network's timing tied to the game's frames
 // while its callbacks still come from another thread.
+//
+// In a build without threads the tasks run on the main thread instead, in the
+// same order: those posted so far when WaitIdle or Pump is called.
 class CallbackThread {
   public:
     using Task = Function<void()>;
@@ -27,7 +31,19 @@ class CallbackThread {
     // Blocks until every task posted before the call has run. Must not be
     // called from a task (it would wait for itself).
     void WaitIdle();
-    std::thread::id id() const { return _thread.get_id(); }
+    // Without threads: runs the tasks posted so far (the network calls it at
+    // the start of each frame, so callbacks not waited for still arrive).
+    // With a thread it has nothing to do.
+    void Pump();
+#if BV_HAS_THREADS
+    std::thread::id id() const {
+        return _thread.get_id();
+    }
+#else
+    std::thread::id id() const {
+        return _owner;
+    }
+#endif
 
   private:
     void Run();
@@ -39,7 +55,13 @@ class CallbackThread {
     std::uint64_t _posted = 0;
     std::uint64_t _done = 0;
     bool _stop = false;
+#if BV_HAS_THREADS
     std::thread _thread;  // last: started once the fields above exist
+#else
+    std::thread::id _owner = std::this_thread::get_id();
+    bool _running = false;
+    std::vector<Task> _batch;  // the tasks being run
+#endif
 };
 
 }  // namespace bv

@@ -413,6 +413,9 @@ std::shared_ptr<Advert> SimulatedAdNetwork::LastCreated(AdFormat format) const {
 }
 
 void SimulatedAdNetwork::OnFrameBegin() {
+    // Without threads, what an earlier frame handed over without waiting is
+    // delivered now (nothing to do when the callbacks have a thread).
+    _thread.Pump();
     std::vector<Core::Delivery> batch;
     {
         std::lock_guard lock(_core->mutex);

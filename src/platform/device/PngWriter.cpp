@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <utility>
 
 #include "platform/device/FileWriter.h"
@@ -78,12 +79,52 @@ Promise<std::string> PngWriter::WriteRgb(std::string path, int width, int height
         std::lock_guard lock(_mutex);
         _jobs.push_back({id, std::move(path), width, height, std::move(rgb)});
     }
+#if BV_HAS_THREADS
     if (!_worker.joinable()) {
         _worker = std::thread([this] { WorkerLoop(); });
     }
     _wake.notify_one();
+#endif
     return promise;
 }
+
+void PngWriter::Finish(Job& job, bool encoded, const std::vector<std::uint8_t>& png) {
+    std::string error;
+    bool ok = encoded;
+    if (!ok) {
+        error = "The picture " + job.path + " could not be encoded as PNG";
+    } else {
+        ok = FileWriter::WriteAtomically(job.path, png.data(), png.size(), &error);
+    }
+    job.rgb = {};  // a full screen of pixels is not kept waiting for the next job
+    _results.Post([this, id = job.id, ok, error = std::move(error)] { Settle(id, ok, error); });
+}
+
+#if !BV_HAS_THREADS
+void PngWriter::EncodeSlice() {
+    // About a quarter of a 60 Hz frame, checked every few rows.
+    constexpr auto kBudget = std::chrono::milliseconds(4);
+    constexpr int kRowsPerCheck = 8;
+    const auto start = std::chrono::steady_clock::now();
+    while (!_jobs.empty() && std::chrono::steady_clock::now() - start < kBudget) {
+        Job& job = _jobs.front();
+        if (!_streaming) {
+            _streaming = true;
+            if (!_stream.Begin(job.width, job.height, job.rgb.data())) {
+                Finish(job, false, {});
+                _streaming = false;
+                _jobs.pop_front();
+            }
+            continue;
+        }
+        if (_stream.Step(kRowsPerCheck)) {
+            Finish(job, true, _stream.png());
+            _streaming = false;
+            _jobs.pop_front();
+        }
+    }
+}
+#endif
 
 void PngWriter::WorkerLoop() {
     std::vector<std::uint8_t> png;
@@ -98,15 +139,8 @@ void PngWriter::WorkerLoop() {
             job = std::move(_jobs.front());
             _jobs.pop_front();
         }
-        std::string error;
-        bool ok = EncodeRgb(job.width, job.height, job.rgb.data(), png);
-        if (!ok) {
-            error = "The picture " + job.path + " could not be encoded as PNG";
-        } else {
-            ok = FileWriter::WriteAtomically(job.path, png.data(), png.size(), &error);
-        }
-        job.rgb = {};  // a full screen of pixels is not kept waiting for the next job
-        _results.Post([this, id = job.id, ok, error = std::move(error)] { Settle(id, ok, error); });
+        const bool encoded = EncodeRgb(job.width, job.height, job.rgb.data(), png);
+        Finish(job, encoded, png);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
+#include "platform/async/Threads.h"
+#include "platform/device/PngStream.h"
 #include "platform/loop/EngineSystem.h"
 
 namespace bv {
@@ -22,7 +24,10 @@ class Engine;
 // The outcome comes back through a main-thread queue drained at the start of
 // each frame (when attached to an engine), where the promise settles: resolved
 // with the path once the file is in place, rejected with the reason when the
-// encode or the write failed.
+// encode or the write failed. In a build without threads the same queue is
+// worked on the main thread: each Drain first encodes a slice of the picture
+// in hand (a few milliseconds' worth of rows, PngStream), so a screenshot
+// takes a number of frames and none of them stalls.
 class PngWriter final : public EngineSystem {
   public:
     // With an engine the writer adds itself as a system and removes itself
@@ -40,11 +45,21 @@ class PngWriter final : public EngineSystem {
                                   std::vector<std::uint8_t> rgb);
 
     // Main thread: settles the promises of finished pictures; returns how many.
-    std::size_t Drain() { return _results.Drain(); }
-    void OnFrameBegin() override { Drain(); }
+    // Without threads, first works on the picture in hand for a slice.
+    std::size_t Drain() {
+#if !BV_HAS_THREADS
+        EncodeSlice();
+#endif
+        return _results.Drain();
+    }
+    void OnFrameBegin() override {
+        Drain();
+    }
 
     // Pictures asked for whose promises have not settled yet.
-    std::size_t pendingCount() const { return _pending.size(); }
+    std::size_t pendingCount() const {
+        return _pending.size();
+    }
 
     // The encoder itself (24-bit RGB, 8 bits a channel); false on failure.
     static bool EncodeRgb(int width, int height, const std::uint8_t* rgb,
@@ -64,7 +79,14 @@ class PngWriter final : public EngineSystem {
         std::string path;
     };
     void WorkerLoop();
+    // Encodes and writes `job`, then posts its outcome.
+    void Finish(Job& job, bool encoded, const std::vector<std::uint8_t>& png);
     void Settle(int id, bool ok, const std::string& error);
+#if !BV_HAS_THREADS
+    void EncodeSlice();
+    PngStream _stream;
+    bool _streaming = false;  // _stream holds the front job
+#endif
 
     // Main thread only.
     std::vector<Waiting> _pending;

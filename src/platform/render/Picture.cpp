@@ -260,7 +260,7 @@ Promise<PicturePtr> PictureLoader::Load(std::string path, int maxSide) {
 #include "platform/loop/Engine.h"
     const int id = ++_id;
 #include "platform/loop/Engine.h"
-    _worker = std::thread([poster = _results.poster(), path = std::move(path), maxSide, id, this] {
+    auto job = [poster = _results.poster(), path = std::move(path), maxSide, id, this] {
 #include "platform/loop/Engine.h"
         auto picture = std::make_shared<Picture>();
 #include "platform/loop/Engine.h"
@@ -279,9 +279,13 @@ Promise<PicturePtr> PictureLoader::Load(std::string path, int maxSide) {
             Settle(id, std::move(loaded), why);
 #include "platform/loop/Engine.h"
         });
-#include "platform/loop/Engine.h"
-    });
-#include "platform/loop/Engine.h"
+    };
+#if BV_HAS_THREADS
+    _worker = std::thread(std::move(job));
+#else
+    // No threads: decoded on the main thread at the start of the next frame.
+    _deferred = std::move(job);
+#endif
     return promise;
 #include "platform/loop/Engine.h"
 }

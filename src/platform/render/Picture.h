@@ -5,8 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Function.h"
 #include "platform/async/MainThreadQueue.h"
 #include "platform/async/Promise.h"
+#include "platform/async/Threads.h"
 #include "platform/loop/EngineSystem.h"
 
 namespace bv {
@@ -46,8 +48,20 @@ class PictureLoader final : public EngineSystem {
     Promise<PicturePtr> Load(std::string path, int maxSide);
 
     // Main thread: settles a finished load's promise; returns how many.
-    std::size_t Drain() { return _results.Drain(); }
-    void OnFrameBegin() override { Drain(); }
+    // Without threads, the load asked for runs here first, in one piece.
+    std::size_t Drain() {
+#if !BV_HAS_THREADS
+        if (_deferred) {
+            Function<void()> job = std::move(_deferred);
+            _deferred = nullptr;
+            job();
+        }
+#endif
+        return _results.Drain();
+    }
+    void OnFrameBegin() override {
+        Drain();
+    }
 
   private:
     void Settle(int id, PicturePtr picture, const std::string& error);
@@ -55,6 +69,9 @@ class PictureLoader final : public EngineSystem {
     Engine* _engine = nullptr;
     MainThreadQueue _results;
     std::thread _worker;
+#if !BV_HAS_THREADS
+    Function<void()> _deferred;
+#endif
     Promise<PicturePtr> _waiting;
     int _id = 0;  // of the load whose promise is _waiting
 };
