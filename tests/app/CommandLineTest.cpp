@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#ifndef __EMSCRIPTEN__
 #include "app/desktop/WindowProgram.h"
+#endif
 #include "support/RunBrevanto.h"
 
 using bv::Mode;
@@ -139,6 +141,7 @@ TEST(CommandLine, TheWindowSizeIsCapped) {
     }
 }
 
+#ifndef __EMSCRIPTEN__  // the desktop window's check
 // The frame the window draws, against what the GL context says it can draw.
 TEST(CommandLine, AFrameLargerThanTheGlDrawsIsRefusedNamingBoth) {
     bv::Options asked;
@@ -153,6 +156,7 @@ TEST(CommandLine, AFrameLargerThanTheGlDrawsIsRefusedNamingBoth) {
     const std::string doubled = bv::FrameSizeProblem(10000, 6000, 8192, 8192, asked);
     EXPECT_NE(doubled.find("10000x6000"), std::string::npos) << doubled;
 }
+#endif
 
 // The program itself: such a command line ends with a usage error before
 // anything runs (no level printed, no window opened, no game started).

@@ -289,6 +289,7 @@ TEST_F(Console, WithoutAPanelManagerTheAlertIsLogged) {
 }
 
 TEST(ConsoleDelete, IsOnDiskBeforeTheGameCanWriteAgain) {
+#if GTEST_HAS_DEATH_TEST
     const bv::test::TempDir temp;
     const fs::path dir = fs::path(temp.path()) / "data";  // made by the store
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -296,6 +297,11 @@ TEST(ConsoleDelete, IsOnDiskBeforeTheGameCanWriteAgain) {
     auto store = bv::OpenStore(dir.string());
     EXPECT_TRUE(store->Snapshot().empty());
     store.reset();
+#else
+    // A death test: the web build's GoogleTest has no child processes.
+    (void)DeleteThroughTheConsoleAndDie;
+    GTEST_SKIP();
+#endif
 }
 
 TEST(ConsoleCoins, AddCoinPutsAThousandInTheWalletAndSaysSo) {

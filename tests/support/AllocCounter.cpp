@@ -30,11 +30,16 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 // Box2D takes its memory through this function of its shared library (see
 // b2_settings.h); defining it here puts physics allocations in the count too.
+// The web build links Box2D statically, where the function is already
+// defined and the linker takes no second definition: there the physics'
+// allocations are not counted (the native build counts them).
+#ifndef __EMSCRIPTEN__
 void* b2Alloc_Default(int size);
 void* b2Alloc_Default(int size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(static_cast<std::size_t>(size));
 }
+#endif
 
 namespace bv::test {
 std::uint64_t AllocationCount() {

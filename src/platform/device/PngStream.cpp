@@ -75,8 +75,8 @@ constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  
                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int kDistBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                               33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+constexpr int kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -159,11 +159,20 @@ void PngStream::FilterRow(int y) {
             const int c = (up && i >= 3) ? up[i - 3] : 0;
             int predicted = 0;
             switch (f) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = Paeth(a, b, c); break;
-                default: break;
+                case 1:
+                    predicted = a;
+                    break;
+                case 2:
+                    predicted = b;
+                    break;
+                case 3:
+                    predicted = (a + b) / 2;
+                    break;
+                case 4:
+                    predicted = Paeth(a, b, c);
+                    break;
+                default:
+                    break;
             }
             const auto v = static_cast<std::uint8_t>(row[i] - predicted);
             out[i + 1] = v;
@@ -210,7 +219,8 @@ void PngStream::Compress(std::size_t end, bool final) {
                 candidate = _prev[from % kWindow];
             }
         }
-        const std::size_t advance = bestLength >= kMinMatch ? static_cast<std::size_t>(bestLength) : 1;
+        const std::size_t advance =
+            bestLength >= kMinMatch ? static_cast<std::size_t>(bestLength) : 1;
         if (bestLength >= kMinMatch) {
             PutMatch(bestLength, bestDistance);
         } else {

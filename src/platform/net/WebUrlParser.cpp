@@ -26,6 +26,14 @@ EM_JS(int, WebParseUrl, (const char* text, char* out, int size), {
 namespace bv {
 
 std::optional<ParsedUrl> ParseUrl(const std::string& text) {
+    // The URL standard drops spaces and control characters at the ends and
+    // tabs and line breaks anywhere before it parses; libcurl refuses them.
+    // Refused here too, so both builds give the same verdict on an address.
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            return std::nullopt;
+        }
+    }
     std::string result(text.size() + 16, '\0');
     int length = WebParseUrl(text.c_str(), result.data(), static_cast<int>(result.size()));
     if (length >= static_cast<int>(result.size())) {

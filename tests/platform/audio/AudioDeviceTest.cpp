@@ -9,7 +9,9 @@
 #include "platform/audio/AudioMeter.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/Mixer.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/audio/SdlAudioDevice.h"
+#endif
 #include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
@@ -67,6 +69,8 @@ TEST(HeadlessAudioDevice, KeepsTheLastSecondsHeard) {
     EXPECT_NEAR(AudioMeter::ToneAmplitude(last, kRate, 440), 0.5f, 0.005f);
 }
 
+// SDL's audio device is the desktop's; the web build plays through its own.
+#ifndef __EMSCRIPTEN__
 TEST(SdlAudioDevice, TheDummyDriverPullsTheMixFromItsOwnThread) {
     Mixer mixer;
     SdlAudioDevice device(mixer);
@@ -143,6 +147,8 @@ TEST(SdlAudioDevice, GameThreadCommandsReachABusyAudioThread) {
     EXPECT_NEAR(AudioMeter::Rms(left), 0.5f / std::sqrt(2.0f), 0.005f);
     device.Close();
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace
 }  // namespace bv

@@ -15,7 +15,9 @@
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
 #include "platform/device/LogShareSheet.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/device/XdgUrlOpener.h"
+#endif
 #include "support/TempDir.h"
 
 namespace {
@@ -131,6 +133,8 @@ TEST_F(DeviceTest, HeadlessServicesWorkWithoutBackends) {
     EXPECT_FALSE(Device::QuitRequested());
 }
 
+// xdg-open is the desktop's opener; the web build has none.
+#ifndef __EMSCRIPTEN__
 TEST(XdgUrlOpener, TheAddressIsOneArgumentAfterTheProgram) {
     const std::string hostile = "https://example.com/?q=a b;rm -rf ~&x=$(id)`id`'\"|>out";
     EXPECT_EQ(bv::XdgUrlOpener::BuildArgv("xdg-open", hostile),
@@ -170,5 +174,7 @@ TEST(XdgUrlOpener, StartsTheProgramWithoutAShell) {
     bv::XdgUrlOpener missing((dir / "no-such-program").string());
     EXPECT_FALSE(missing.Open("https://example.com/"));
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace

@@ -189,11 +189,17 @@ int OverwriteUnderASizeLimit(const std::string& folder, const std::string& path)
 // would) keeps the old file and removes the partial temporary. Run in a
 // child process, because the limit applies to the whole process.
 TEST_F(FileWriterTest, AWriteThatFailsMidwayKeepsTheOldFile) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string folder = dir.string();
     const std::string path = target;
     EXPECT_EXIT(std::_Exit(OverwriteUnderASizeLimit(folder, path)), ::testing::ExitedWithCode(0),
                 "");
+#else
+    // A death test: the web build's GoogleTest has no child processes.
+    (void)OverwriteUnderASizeLimit;
+    GTEST_SKIP();
+#endif
 }
 
 // Killed at any moment while writing, the target holds one whole version:

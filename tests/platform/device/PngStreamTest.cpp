@@ -54,8 +54,8 @@ std::vector<std::uint8_t> Pixels(int width, int height, int kind) {
 
 std::vector<std::uint8_t> Decoded(const std::vector<std::uint8_t>& png, int& w, int& h) {
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h,
-                                            &channels, 3);
+    stbi_uc* pixels =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 3);
     if (!pixels) {
         return {};
     }

@@ -177,11 +177,17 @@ int WritePictureUnderASizeLimit(const std::string& folder, const std::string& pa
 // and the old picture is still there, whole. In a child process, because the
 // file size limit applies to the whole process.
 TEST_F(PngWriterTest, AWriteCutOffByTheDiskKeepsTheOldPicture) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string folder = dir.string();
     const std::string path = target;
     EXPECT_EXIT(std::_Exit(WritePictureUnderASizeLimit(folder, path)), ::testing::ExitedWithCode(0),
                 "");
+#else
+    // A death test: the web build's GoogleTest has no child processes.
+    (void)WritePictureUnderASizeLimit;
+    GTEST_SKIP();
+#endif
 }
 
 TEST_F(PngWriterTest, ShutdownSettlesEveryPicture) {

@@ -13,7 +13,9 @@
 #include "BuildSettings.h"
 #include "platform/net/FakeHttpClient.h"
 #include "platform/net/FormEncoding.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/net/HttpClient.h"
+#endif
 #include "platform/net/Reachability.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -113,6 +115,9 @@ class FeedbackForm : public ::testing::Test {
 };
 
 constexpr EnumUIState R = EnumUIState::Rendering;
+
+// The form over libcurl's client to a local server: the desktop's HTTP backend.
+#ifndef __EMSCRIPTEN__
 constexpr EnumUIState H = EnumUIState::Hidden;
 
 // Against a real server on this machine: the body that arrives, parsed by a
@@ -227,6 +232,8 @@ TEST_F(FeedbackOverHttp, AFailedPostIsReportedAndTheSecondSubmitWorks) {
 }
 
 // The request's life against a client that answers when told to.
+#endif  // __EMSCRIPTEN__
+
 class FeedbackWithFakeClient : public FeedbackForm {
   protected:
     void SetUp() override {
