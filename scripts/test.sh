@@ -12,6 +12,15 @@ ctest --preset release -j "$jobs"
 # global state behind breaks another.
 bash scripts/test-shuffled.sh build/release "$jobs"
 
+# The web build (WebAssembly, Debian's emscripten; its libraries are built
+# once into build/web-deps): the game libraries, the headless program for
+# node and the unit tests run by node, then the native and the wasm program
+# compared on levels and the automatic player, byte for byte.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
+bash scripts/web-determinism.sh build/release build/web
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the first report stops the test that made it); the fuzz corpus replay is
 # part of the suite, so both builds run it.
