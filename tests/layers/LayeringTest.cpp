@@ -39,11 +39,13 @@ Layer LayerOf(const std::string& relative) {
 }
 
 // Headers of the libraries behind the platform interfaces: SDL, GL and its
-// relatives, Box2D, SQLite, libcurl, Dear ImGui and stb.
+// relatives, Box2D, SQLite, libcurl, Dear ImGui, stb and emscripten's own.
 bool IsBackendHeader(const std::string& name) {
-    static const std::array<std::string, 11> kFolders = {
-        "SDL2", "GL", "EGL", "KHR", "box2d", "curl", "imgui", "stb", "GLES", "GLES2", "GLES3"};
-    static const std::array<std::string, 4> kLoosePrefixes = {"SDL", "sqlite3", "imgui", "stb_"};
+    static const std::array<std::string, 12> kFolders = {"SDL2",  "GL",    "EGL",   "KHR",
+                                                         "box2d", "curl",  "imgui", "stb",
+                                                         "GLES",  "GLES2", "GLES3", "emscripten"};
+    static const std::array<std::string, 5> kLoosePrefixes = {"SDL", "sqlite3", "imgui", "stb_",
+                                                              "emscripten"};
     const std::size_t slash = name.find('/');
     if (slash != std::string::npos) {
         const std::string folder = name.substr(0, slash);
@@ -258,6 +260,8 @@ TEST_F(LayeringFixture, EachBrokenRuleIsFoundAndAllowedIncludesAreNot) {
         {"events/Sdl2.cpp", "<SDL2/SDL_timer.h>", true},
         {"content/Png.cpp", "<stb_image.h>", true},
         {"core/Console.cpp", "<imgui.h>", true},
+        {"ui/Page.cpp", "<emscripten/html5.h>", true},
+        {"services/Js.cpp", "<emscripten.h>", true},
         {"core/Leak.cpp", "\"platform/net/Leaky.h\"", true},
         {"app/headless/Dump.cpp", "\"app/desktop/GameWindow.h\"", true},
         {"app/headless/Gl.cpp", "<SDL.h>", true},
