@@ -16,13 +16,7 @@ NetworkReachability Reachability::Current() {
     if (const auto& forced = OverrideSlot()) {
         return *forced;
     }
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) {
-        return NetworkReachability::NotReachable;
-    }
-    const NetworkReachability result = FromInterfaces(list);
-    freeifaddrs(list);
-    return result;
+    return FromDevice();
 }
 
 void Reachability::SetOverride(NetworkReachability reachability) {

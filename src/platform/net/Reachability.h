@@ -23,6 +23,11 @@ class Reachability {
 
     // The classification of an interface list as getifaddrs returns it.
     static NetworkReachability FromInterfaces(const ifaddrs* interfaces);
+    // What the device says now, ignoring the override: on the desktop its
+    // interface list; on the web the browser's online flag (and, where the
+    // browser tells, whether the connection is cellular), or under node the
+    // machine's interfaces.
+    static NetworkReachability FromDevice();
 };
 
 }  // namespace bv

@@ -75,12 +75,16 @@ TEST(Reachability, OverrideWinsUntilCleared) {
     EXPECT_EQ(Reachability::Current(), NetworkReachability::ViaCarrierDataNetwork);
     Reachability::ClearOverride();
     EXPECT_FALSE(Reachability::Override().has_value());
-    // Without the override the machine's own interfaces decide.
+    // Without the override the device decides: on the desktop, the
+    // machine's own interfaces (the web build asks the browser or node).
+    EXPECT_EQ(Reachability::Current(), Reachability::FromDevice());
+#ifndef __EMSCRIPTEN__
     ifaddrs* list = nullptr;
     ASSERT_EQ(getifaddrs(&list), 0);
     const NetworkReachability real = Reachability::FromInterfaces(list);
     freeifaddrs(list);
-    EXPECT_EQ(Reachability::Current(), real);
+    EXPECT_EQ(Reachability::FromDevice(), real);
+#endif
 }
 
 }  // namespace
