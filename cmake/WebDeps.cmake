@@ -29,3 +29,9 @@ target_link_libraries(brevanto_stb INTERFACE ${BREVANTO_WEB_PREFIX}/lib/libstb.a
 set(BREVANTO_NODE_LINK_OPTIONS
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs)
+
+# The page (app/web/): a browser only; .html output at -O1 and above would
+# need htmlmin, which Debian does not package, so the page is not minified.
+set(BREVANTO_PAGE_LINK_OPTIONS
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs)

@@ -149,7 +149,12 @@ std::to_chars_result Write(char* first, char* last, T value) {
     if (d.exponent < 0) {
         fixed = "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits;
     } else if (d.exponent + 1 >= d.count) {
-        fixed = digits + std::string(static_cast<std::size_t>(d.exponent + 1 - d.count), '0');
+        // An integer too large for its digits to be exact: the standard
+        // library writes its exact value (as printf's %.0f would), which is
+        // as long as the shortest digits padded with zeros.
+        char exact[400];
+        std::snprintf(exact, sizeof exact, "%.0f", static_cast<double>(std::fabs(value)));
+        fixed = exact;
     } else {
         fixed = digits.substr(0, static_cast<std::size_t>(d.exponent + 1)) + "." +
                 digits.substr(static_cast<std::size_t>(d.exponent + 1));
