@@ -113,8 +113,8 @@ void AgreesWithTheStandardLibrary(int randomCount) {
     for (int i = 0; i < randomCount; ++i) {
         values.push_back(std::bit_cast<T>(static_cast<Bits>(rng())));
     }
-    for (int e = std::numeric_limits<T>::min_exponent - 1; e <= std::numeric_limits<T>::max_exponent - 1;
-         ++e) {
+    for (int e = std::numeric_limits<T>::min_exponent - 1;
+         e <= std::numeric_limits<T>::max_exponent - 1; ++e) {
         values.push_back(std::ldexp(T(1), e));
     }
     int mismatches = 0;
