@@ -4,7 +4,7 @@
 
 #include "app/desktop/ControllerRumble.h"
 #include "app/desktop/GameWindow.h"
-#include "app/desktop/Letterbox.h"
+#include "app/Letterbox.h"
 #include "platform/loop/Input.h"
 
 namespace bv {

@@ -1,27 +1,14 @@
 #include "app/desktop/WindowGame.h"
 
+#include "app/FocusPause.h"
 #include "app/GameHost.h"
 #include "app/desktop/WindowProgram.h"
 #include "app/headless/Autoplay.h"
 #include "core/GameManager.h"
 #include "platform/loop/Engine.h"
-#include "platform/loop/Input.h"
 #include "services/ShareSheetController.h"
-#include "ui/UIManager.h"
 
 namespace bv {
-
-void PauseRunOnFocusLoss(Input& input) {
-    UIManager* manager = UIManager::Instance();
-    if (!manager) {
-        return;
-    }
-    const std::vector<UIManager::PanelEntry> panels = UIManager::Panels();
-    if (!panels.empty() && panels.back().id == EnumUI::GamePanel &&
-        panels.back().state == EnumUIState::Rendering) {
-        input.PressKey(Key::Back);
-    }
-}
 
 void BootGameInWindow(WindowContext& context) {
     Input& input = context.host.engine().input();

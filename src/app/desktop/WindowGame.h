@@ -4,19 +4,12 @@
 namespace bv {
 
 class GameHost;
-class Input;
 struct WindowContext;
 
 // The game in the window: boots the host (the loading scene, which brings in
 // the game scene) and pauses a run when the window loses focus. With
 // --autoplay the automatic player plays level after level in the window.
 void BootGameInWindow(WindowContext& context);
-
-// Losing focus during a run pauses it exactly as the back key does: when the
-// HUD is the top panel the back key is pressed for the next frame. On any
-// other screen the back key means something else (resume, restart, close a
-// panel), so nothing is pressed there.
-void PauseRunOnFocusLoss(Input& input);
 
 // The automatic player, level after level, each of its frames run by `frame`
 // (false ends it): the window's --autoplay, and the window benchmarks.

@@ -13,7 +13,7 @@
 #include "app/desktop/DebugConsolePanel.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameWindow.h"
-#include "app/desktop/Letterbox.h"
+#include "app/Letterbox.h"
 #include "app/desktop/SdlClipboard.h"
 #include "app/desktop/WindowEvents.h"
 #include "content/Sprites.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/desktop/Letterbox.h"
+#include "app/Letterbox.h"
 #include "platform/loop/Input.h"
 #include "support/GlTestWindow.h"
 

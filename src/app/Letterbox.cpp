@@ -1,4 +1,4 @@
-#include "app/desktop/Letterbox.h"
+#include "app/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>
