@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/GameHost.h"
 #include "app/FocusPause.h"
+#include "app/GameHost.h"
 #include "platform/loop/Engine.h"
 #include "ui/UIManager.h"
 

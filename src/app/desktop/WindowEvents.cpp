@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include "app/Letterbox.h"
 #include "app/desktop/ControllerRumble.h"
 #include "app/desktop/GameWindow.h"
-#include "app/Letterbox.h"
 #include "platform/loop/Input.h"
 
 namespace bv {

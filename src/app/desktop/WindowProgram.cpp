@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/Letterbox.h"
 #include "app/LogPrinter.h"
 #include "app/desktop/ControllerRumble.h"
 #include "app/desktop/DebugConsolePanel.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameWindow.h"
-#include "app/Letterbox.h"
 #include "app/desktop/SdlClipboard.h"
 #include "app/desktop/WindowEvents.h"
 #include "content/Sprites.h"
