@@ -12,16 +12,21 @@ std::string LogPrinter::FormatTime(double seconds) {
     return buf;
 }
 
+std::string LogPrinter::FormatLine(LogKind kind, std::string_view message) {
+    std::string line = FormatTime(Time::unscaledTime());
+    line += ' ';
+    line += LogKindName(kind);
+    line += ' ';
+    AppendPrintable(line, message);
+    return line;
+}
+
 LogPrinter::LogPrinter(std::FILE* out, LogKind least) : _out(out), _least(least) {
     _callbackId = Log::AddCallback([this](LogKind kind, std::string_view message) {
         if (static_cast<int>(kind) < static_cast<int>(_least)) {
             return;
         }
-        std::string line = FormatTime(Time::unscaledTime());
-        line += ' ';
-        line += LogKindName(kind);
-        line += ' ';
-        AppendPrintable(line, message);
+        std::string line = FormatLine(kind, message);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), _out);
         std::fflush(_out);

@@ -22,6 +22,8 @@ class LogPrinter {
     LogPrinter& operator=(const LogPrinter&) = delete;
 
     static std::string FormatTime(double seconds);
+    // "T KIND MESSAGE" at the engine's unscaled time now, without the line break.
+    static std::string FormatLine(LogKind kind, std::string_view message);
 
   private:
     std::FILE* _out;
