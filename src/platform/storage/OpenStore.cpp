@@ -66,6 +66,14 @@ std::unique_ptr<KeyValueStore> InMemory(std::string reason,
 
 }  // namespace
 
+std::unique_ptr<KeyValueStore> StoreInUseElsewhere(const std::string& path) {
+    Log::Warning("Saved data \"" + path +
+                 "\" is in use by another running copy of the game; this copy keeps "
+                 "its progress in memory only and will not save it");
+    return InMemory("the saved data is in use by another running copy of the game",
+                    NotSavedCause::InUseElsewhere);
+}
+
 std::string DamagedStorePath(const std::string& path, std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
@@ -185,11 +193,7 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, const SavedD
         case SqliteStore::OpenProblem::Locked:
             // The other copy is still writing this file: moving or changing it
             // would lose its progress, so this copy keeps its own in memory.
-            Log::Warning("Saved data \"" + path +
-                         "\" is in use by another running copy of the game; this copy keeps "
-                         "its progress in memory only and will not save it");
-            return InMemory("the saved data is in use by another running copy of the game",
-                            NotSavedCause::InUseElsewhere);
+            return StoreInUseElsewhere(path);
         default: {
             // A file the game may read but not write (read-only, or in a
             // folder it may not write): the player's progress is still theirs

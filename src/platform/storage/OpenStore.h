@@ -26,6 +26,12 @@ inline constexpr const char* kStoreFileName = "brevanto.db";
 std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder,
                                          const SavedDataRules& rules = {});
 
+// The store of a copy of the game that finds the saved data at `path` held
+// by another running copy: the warning that says so, and a store in memory
+// (its writes return false). OpenStore's answer to a locked file; the
+// browser's, where another tab of the game holds the saved data.
+std::unique_ptr<KeyValueStore> StoreInUseElsewhere(const std::string& path);
+
 // Where a damaged store file at `path` is moved: "<path>.damaged-YYYYMMDD-HHMMSS"
 // in local time, with "-2", "-3", ... added while that name (or one of its
 // -wal/-shm/-journal companions) is taken.
