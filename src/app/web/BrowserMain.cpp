@@ -1,0 +1,6 @@
+#include "app/web/BrowserProgram.h"
+
+int main() {
+    bv::StartInBrowser();
+    return 0;
+}
