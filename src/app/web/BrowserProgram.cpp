@@ -123,7 +123,6 @@ EM_JS(void, bv_text_hide, (), {
 // clang-format on
 
 constexpr const char* kCanvas = "#canvas";
-constexpr const char* kDataFolder = "/data";
 // A frame longer than this is a stall or a page in the background, not time
 // the player saw: the game moves on by this much at most.
 constexpr double kLongestFrameMs = 250;
@@ -280,10 +279,10 @@ bool BrowserGame::Start(BrowserStorage::State storage, std::string& error) {
             Log::Warning("?seed=" + text + " is ignored: " + parsed.error);
         }
     }
-    Paths::SetPersistentDataPath(kDataFolder);
+    const std::string& folder = Paths::PersistentDataPath();
     _savesData = storage == BrowserStorage::State::Saves;
-    _store = BrowserStorage::OpenStore(kDataFolder, storage);
-    config.dataDir = kDataFolder;
+    _store = BrowserStorage::OpenStore(folder, storage);
+    config.dataDir = folder;
     config.store = _store.get();
     config.backend = _backend.get();
     config.headlessAudio = false;
@@ -547,7 +546,9 @@ void RunFrame(void* game) {
 }  // namespace
 
 void StartInBrowser() {
-    BrowserStorage::Open(kDataFolder, [](BrowserStorage::State state) {
+    // The page's folder for the saved data and the screenshot.
+    Paths::SetPersistentDataPath(Paths::DefaultDataPath());
+    BrowserStorage::Open(Paths::PersistentDataPath(), [](BrowserStorage::State state) {
         // Lives as long as the page: the browser calls its frames.
         auto* game = new BrowserGame();
         std::string error;

@@ -59,6 +59,10 @@ bv::HttpResult ResultOf(int end, int status, std::string body, bool complete) {
 // clang-format off
 EM_JS(void, bv_fetch_post, (int id, const char* url, const char* type, const char* body,
                             int bodyLength, int timeoutMs, int statusOnly, int maxBytes), {
+    if (typeof fetch !== "function" || typeof AbortController !== "function") {
+        _bv_fetch_done(id, 4, 0, 0, 0, 0);
+        return;
+    }
     const target = UTF8ToString(url);
     const headers = {"Content-Type": UTF8ToString(type)};
     const data = HEAPU8.slice(body, body + bodyLength);

@@ -1,14 +1,9 @@
 #pragma once
-// The HTTP client the program runs the game with: libcurl's on the desktop;
-// none yet in the WebAssembly build (requests are refused and reported).
-#ifdef __EMSCRIPTEN__
-#include "platform/net/OfflineHttpClient.h"
-namespace bv {
-using PlatformHttpClient = OfflineHttpClient;
-}
-#else
+// The HTTP client the program runs the game with: on libcurl on the desktop,
+// on the page's fetch in the WebAssembly build (BrowserHttpClient.cpp; under
+// node without fetch every request reports the server unreachable).
 #include "platform/net/HttpClient.h"
+
 namespace bv {
 using PlatformHttpClient = HttpClient;
 }
-#endif
