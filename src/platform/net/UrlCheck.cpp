@@ -51,6 +51,24 @@ bool IsLoopbackHost(std::string_view host) {
     return false;
 }
 
+bool NeedsMending(std::string_view url) {
+    for (const char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F || c == '\\') {
+            return true;
+        }
+    }
+    const auto isSchemeChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '+' || c == '-' || c == '.';
+    };
+    std::size_t colon = 0;
+    while (colon < url.size() && isSchemeChar(url[colon])) {
+        ++colon;
+    }
+    return colon > 0 && colon + 1 < url.size() && url[colon] == ':' && url[colon + 1] != '/';
+}
+
 UrlCheck CheckFeedbackUrl(std::string_view url) {
     const std::string text(url);
     // The address as the messages show it: it comes from outside, and may
@@ -59,10 +77,10 @@ UrlCheck CheckFeedbackUrl(std::string_view url) {
     if (text.empty()) {
         return Refused("The feedback URL is empty");
     }
-    // The parser takes the address as a C string: past a NUL byte it would
-    // see another address than the one checked and kept.
-    const std::optional<ParsedUrl> parsed =
-        text.find('\0') == std::string::npos ? ParseUrl(text) : std::nullopt;
+    // The parser takes the address as a C string: past a NUL byte (one of
+    // the bytes NeedsMending refuses) it would see another address than the
+    // one checked and kept.
+    const std::optional<ParsedUrl> parsed = NeedsMending(url) ? std::nullopt : ParseUrl(text);
     if (!parsed) {
         return Refused("The feedback URL \"" + shown + "\" is not a valid URL");
     }

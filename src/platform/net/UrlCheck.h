@@ -24,6 +24,15 @@ struct UrlCheck {
 // goes to "host" and is refused).
 UrlCheck CheckFeedbackUrl(std::string_view url);
 
+// Whether the address holds what URL parsers read differently: spaces and
+// control characters (browsers trim them around an address and drop tabs and
+// line breaks inside it), a backslash (read as a slash) or a scheme not
+// followed by a slash ("https:host", which browsers take). libcurl refuses
+// every one of these; refusing them before any parser sees the address makes
+// the browser build refuse what the desktop build refuses, and judge the
+// host both would reach.
+bool NeedsMending(std::string_view url);
+
 // True for "localhost" (any case), a dotted IPv4 address in 127.0.0.0/8, and
 // ::1 (with or without brackets).
 bool IsLoopbackHost(std::string_view host);

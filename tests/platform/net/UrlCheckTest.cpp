@@ -83,3 +83,43 @@ TEST(IsLoopbackHost, KnowsTheLoopbackRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Browsers' URL parsers mend what libcurl refuses: they trim spaces and
+// control characters around an address, drop tabs and line breaks inside it,
+// read a backslash as a slash and take "https:host". Every build refuses
+// those before its parser sees them (under node or in a page the parser is
+// the browser's), and refuses nothing the desktop build takes.
+TEST(CheckFeedbackUrl, RefusesWhatABrowsersParserWouldMendInEveryBuild) {
+    using namespace std::string_literals;
+    const std::vector<std::string> mended = {
+        " https://feedback.example.com/",
+        "https://feedback.example.com/ ",
+        "\thttps://feedback.example.com/",
+        "https://feedback.example.com/\n",
+        "https://feed\tback.example.com/",
+        "https://feedback.example.com/\r\n",
+        "\x01https://feedback.example.com/",
+        "https://feedback.example.com/\x7f",
+        "\x0bhttp://127.0.0.1/",
+        "https:\\\\feedback.example.com\\survey.php",
+        "https:feedback.example.com/survey.php",
+        "http:127.0.0.1/",
+        "https://feedback.example.com/\0"s,
+    };
+    for (const std::string& url : mended) {
+        EXPECT_TRUE(bv::NeedsMending(url)) << url;
+        const bv::UrlCheck check = bv::CheckFeedbackUrl(url);
+        EXPECT_FALSE(check.ok) << url;
+        EXPECT_NE(check.error.find("is not a valid URL"), std::string::npos) << check.error;
+    }
+    for (const char* url : {"https://feedback.example.com/survey.php", "http://127.0.0.1:8080/x",
+                            "http://[::1]:9000/survey.php", "HTTPS://Feedback.Example.COM/",
+                            "https://example.com/caf\xc3\xa9"}) {
+        EXPECT_FALSE(bv::NeedsMending(url)) << url;
+        EXPECT_TRUE(bv::CheckFeedbackUrl(url).ok) << url;
+    }
+}
+
+}  // namespace
