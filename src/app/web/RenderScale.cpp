@@ -12,10 +12,10 @@ bool RenderScale::AddFrame(double intervalMs) {
         return false;
     }
     _sum += intervalMs;
-    if (++_count < kWindowFrames) {
+    if (++_count < kWindowFrames || _sum < kWindowMs) {
         return false;
     }
-    _average = _sum / kWindowFrames;
+    _average = _sum / _count;
     _count = 0;
     _sum = 0;
     if (_average <= _config.targetFrameMs * _config.slowFactor || _scale <= _config.minimum) {

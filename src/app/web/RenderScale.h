@@ -8,12 +8,13 @@ namespace bv {
 // does not change: the screen the game sees keeps its shape.
 //
 // The decision is made on the average interval between frames over a window
-// of frames: a single long frame (a shader compiled, a garbage collection of
-// the page) does not lower it, and after each step a whole new window at the
-// new scale is measured before the next. An interval far longer than any
-// drawing takes (the tab was in the background, the debugger paused it) is
-// not a measure of drawing and is left out. The scale only goes down: going
-// back up on a fast window would bring back the slow frames that lowered it.
+// of at least kWindowFrames frames and kWindowMs of time: a single long frame
+// (a shader compiled, a garbage collection of the page) does not lower it,
+// a slow device steps down within seconds rather than a minute, and after
+// each step a whole new window at the new scale is measured before the next. An interval far longer
+// than any drawing takes (the tab was in the background, the debugger paused it) is not a measure
+// of drawing and is left out. The scale only goes down: going back up on a fast window would bring
+// back the slow frames that lowered it.
 class RenderScale {
   public:
     struct Config {
@@ -21,11 +22,12 @@ class RenderScale {
         // Slow: a window's average above target * slowFactor (a 60 Hz game at
         // under 40 frames a second).
         double slowFactor = 1.5;
-        double step = 0.75;     // each drop multiplies the scale by this
-        double minimum = 0.5;   // never below half the device's resolution
+        double step = 0.75;    // each drop multiplies the scale by this
+        double minimum = 0.5;  // never below half the device's resolution
         double ignoreAboveMs = 250;
     };
-    static constexpr int kWindowFrames = 90;
+    static constexpr int kWindowFrames = 30;
+    static constexpr double kWindowMs = 1000;
 
     RenderScale() : RenderScale(Config{}) {}
     explicit RenderScale(const Config& config);

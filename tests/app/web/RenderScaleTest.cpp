@@ -16,6 +16,7 @@ int Feed(RenderScale& scale, int frames, double ms) {
 
 TEST(RenderScale, SlowWindowsLowerTheScaleInStepsDownToTheMinimum) {
     RenderScale scale;
+    // 30 frames of 55 ms are 1.65 s: the frame count closes the window.
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames - 1, 55), 0);
     EXPECT_DOUBLE_EQ(scale.scale(), 1);
     EXPECT_TRUE(scale.AddFrame(55));  // the window is full: it decides
@@ -31,13 +32,17 @@ TEST(RenderScale, SlowWindowsLowerTheScaleInStepsDownToTheMinimum) {
     EXPECT_DOUBLE_EQ(scale.scale(), 0.5);
 }
 
-TEST(RenderScale, SmoothFramesAndSingleLongOnesKeepTheFullResolution) {
+TEST(RenderScale, AFastWindowLastsASecondSoOneLongFrameInItDoesNotCount) {
     RenderScale scale;
-    EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames * 10, 1000.0 / 60), 0);
-    // A shader compiled now and then: one 200 ms frame a window.
+    // At 50 frames a second a window is 50 frames, not 30.
+    EXPECT_EQ(Feed(scale, 49, 20), 0);
+    EXPECT_DOUBLE_EQ(scale.averageMs(), 0);
+    EXPECT_FALSE(scale.AddFrame(20));
+    EXPECT_DOUBLE_EQ(scale.averageMs(), 20);
+    // A shader compiled now and then: one 200 ms frame a second.
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames - 1, 1000.0 / 60), 0);
         EXPECT_FALSE(scale.AddFrame(200));
+        EXPECT_EQ(Feed(scale, 50, 1000.0 / 60), 0);
     }
     // A tab back from the background: its gap is no frame at all.
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames * 2, 30000), 0);
