@@ -215,7 +215,8 @@ bool BrowserGame::OpenGl(std::string& error) {
         attributes.majorVersion = 1;
         _context = emscripten_webgl_create_context(kCanvas, &attributes);
     }
-    if (_context <= 0 || emscripten_webgl_make_context_current(_context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (_context <= 0 ||
+        emscripten_webgl_make_context_current(_context) != EMSCRIPTEN_RESULT_SUCCESS) {
         error = "this browser offers no WebGL";
         return false;
     }

@@ -47,8 +47,9 @@ bv::HttpResult ResultOf(int end, int status, std::string body, bool complete) {
             return result;
         }
         case kRedirected:
-            return bv::HttpResult::Failure("The server answered with a redirect, which is not "
-                                           "followed");
+            return bv::HttpResult::Failure(
+                "The server answered with a redirect, which is not "
+                "followed");
         case kTimedOut:
             return bv::HttpResult::Failure("The request timed out");
         default:

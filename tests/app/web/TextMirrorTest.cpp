@@ -17,12 +17,12 @@ TEST(TextMirror, TheBoxsChangeReachesTheFieldAsBackspacesThenTyping) {
         {"ab", "abc", 0, "c"},
         {"abc", "ab", 1, ""},
         {"abc", "", 3, ""},
-        {"helo", "hello", 1, "lo"},                           // a correction inside the word
-        {"teh", "the ", 2, "he "},                            // autocorrect replaces a word
-        {"caf", "caf\xc3\xa9", 0, "\xc3\xa9"},                // composed é
-        {"caf\xc3\xa9", "caf\xc3\xa8", 1, "\xc3\xa8"},        // é -> è: same first byte
-        {"\xf0\x9f\x99\x82", "", 1, ""},                      // one emoji is one backspace
-        {"x\xc3\xa9y", "x\xc3\xa9y pasted", 0, " pasted"},    // a paste at the end
+        {"helo", "hello", 1, "lo"},                         // a correction inside the word
+        {"teh", "the ", 2, "he "},                          // autocorrect replaces a word
+        {"caf", "caf\xc3\xa9", 0, "\xc3\xa9"},              // composed é
+        {"caf\xc3\xa9", "caf\xc3\xa8", 1, "\xc3\xa8"},      // é -> è: same first byte
+        {"\xf0\x9f\x99\x82", "", 1, ""},                    // one emoji is one backspace
+        {"x\xc3\xa9y", "x\xc3\xa9y pasted", 0, " pasted"},  // a paste at the end
         {"same", "same", 0, ""},
     };
     for (const Case& c : cases) {

@@ -13,8 +13,7 @@ struct Counted {
     int commits = 0;
     std::unique_ptr<CommitNotifyingStore> store;
     explicit Counted(std::unique_ptr<KeyValueStore> inner)
-        : store(std::make_unique<CommitNotifyingStore>(std::move(inner),
-                                                       [this] { ++commits; })) {}
+        : store(std::make_unique<CommitNotifyingStore>(std::move(inner), [this] { ++commits; })) {}
 };
 
 TEST(CommitNotifyingStore, EverySavedWriteOutsideABatchIsToldOnce) {
