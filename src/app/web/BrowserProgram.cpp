@@ -39,6 +39,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
+#include "ui/panels/FeedbackController.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ EM_JS(void, bv_page_frame, (int frames, double scale, int firstFrame, int savesD
     if (firstFrame) page.firstFrameMs = performance.now();
 });
 
-EM_JS(char*, bv_page_seed, (), {
-    const seed = new URLSearchParams(location.search).get("seed");
-    if (seed === null) return 0;
-    const size = lengthBytesUTF8(seed) + 1;
+// The page address's query parameter `name`, in memory the caller frees;
+// null when it is not there.
+EM_JS(char*, bv_page_query, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
     const at = _malloc(size);
-    stringToUTF8(seed, at, size);
+    stringToUTF8(value, at, size);
     return at;
 });
 
@@ -258,6 +261,34 @@ void BrowserGame::FitCanvas() {
     }
 }
 
+// The page's query parameters, which stand for the command line's options:
+// ?seed=N as --seed, ?feedback-url=URL as --feedback-url. A bad value is
+// said in the log and left out; the game starts all the same.
+void ReadQuery(GameHost::Config& config) {
+    const auto query = [](const char* name) -> std::optional<std::string> {
+        char* value = bv_page_query(name);
+        if (!value) {
+            return std::nullopt;
+        }
+        std::string text(value);
+        std::free(value);
+        return text;
+    };
+    if (const std::optional<std::string> seed = query("seed")) {
+        ParseResult parsed = ParseCommandLine({"--seed", *seed});
+        if (parsed.error.empty()) {
+            config.seed = parsed.options.seed;
+        } else {
+            Log::Warning("?seed=" + *seed + " is left out: " + parsed.error);
+        }
+    }
+    if (const std::optional<std::string> url = query("feedback-url")) {
+        if (const UrlCheck check = FeedbackController::SetUrl(*url); !check) {
+            Log::Warning("?feedback-url is left out: " + check.error);
+        }
+    }
+}
+
 bool BrowserGame::Start(BrowserStorage::State storage, std::string& error) {
     _logCallback = Log::AddCallback([](LogKind kind, std::string_view message) {
         const std::string line = LogPrinter::FormatLine(kind, message);
@@ -270,16 +301,7 @@ bool BrowserGame::Start(BrowserStorage::State storage, std::string& error) {
     FitCanvas();
 
     GameHost::Config config;
-    if (char* seed = bv_page_seed()) {
-        const std::string text(seed);
-        std::free(seed);
-        ParseResult parsed = ParseCommandLine({"--seed", text});
-        if (parsed.error.empty()) {
-            config.seed = parsed.options.seed;
-        } else {
-            Log::Warning("?seed=" + text + " is ignored: " + parsed.error);
-        }
-    }
+    ReadQuery(config);
     const std::string& folder = Paths::PersistentDataPath();
     _savesData = storage == BrowserStorage::State::Saves;
     _store = BrowserStorage::OpenStore(folder, storage);

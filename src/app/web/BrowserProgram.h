@@ -4,7 +4,7 @@
 // What it supports:
 // - The page: brevanto.html (from shell.html), a canvas filling the viewport,
 //   nothing that scrolls, zooms or selects; a loading note until the first
-//   frame; ?seed=N as --seed. The hooks a test or a page reads
+//   frame; ?seed=N as --seed, ?feedback-url=URL as --feedback-url. The hooks a test or a page reads
 //   (window.brevanto, the element ids, the log lines) are in README.md.
 // - WebGL through <emscripten/html5.h>: WebGL 2 when offered, else WebGL 1,
 //   both through the GL renderer (GLSL 1.00). The backing store is the
