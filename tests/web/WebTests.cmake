@@ -9,8 +9,8 @@ file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests
 # test, which reads the source tree and is the same on every build.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/(app/desktop|fuzz|layers)/")
 # The tests of desktop-only code: libcurl's client (src/CMakeLists.txt lists
-# the platform's), the window's focus handling.
-list(FILTER web_test_sources EXCLUDE REGEX "/tests/(platform/net/HttpClient|app/FocusLoss)Test\\.cpp$")
+# the platform's).
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/platform/net/HttpClientTest\\.cpp$")
 
 add_executable(brevanto_tests ${web_test_sources})
 target_link_libraries(brevanto_tests PRIVATE
