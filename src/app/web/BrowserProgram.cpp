@@ -67,6 +67,23 @@ EM_JS(void, bv_page_frame, (int frames, double scale, int firstFrame, int savesD
     if (firstFrame) page.firstFrameMs = performance.now();
 });
 
+// A phone may take the GPU from a page (another app needs it, the page was
+// long in the background): every texture and program is gone. The page then
+// stores what was written and starts the game afresh once the context can
+// come back, rather than show a black canvas for ever.
+EM_JS(void, bv_page_watch_context, (), {
+    const canvas = document.getElementById("canvas");
+    canvas.addEventListener("webglcontextlost", (event) => {
+        event.preventDefault();
+        _bv_context_lost();
+    });
+    canvas.addEventListener("webglcontextrestored", () => {
+        const storage = Module.brevantoStorage;
+        const synced = storage ? (storage.sync(), storage.synced()) : Promise.resolve();
+        synced.then(() => location.reload());
+    });
+});
+
 // The page address's query parameter `name`, in memory the caller frees;
 // null when it is not there.
 EM_JS(char*, bv_page_query, (const char* name), {
@@ -156,6 +173,8 @@ class BrowserGame {
         }
     }
     void BoxChanged(const char* value);
+    // Until the page reloads the game does not run: nothing can be drawn.
+    void LoseContext() { _contextLost = true; }
 
   private:
     bool OpenGl(std::string& error);
@@ -193,6 +212,7 @@ class BrowserGame {
     const InputField* _textField = nullptr;
     Rect2 _textArea;
     bool _savesData = false;
+    bool _contextLost = false;
 
     double _cssWidth = 0, _cssHeight = 0;
     int _backingWidth = 0, _backingHeight = 0;
@@ -235,6 +255,7 @@ bool BrowserGame::OpenGl(std::string& error) {
     }
     Log::Info("Web: WebGL " + std::to_string(attributes.majorVersion) + " context (" +
               _backend->api().version + ")");
+    bv_page_watch_context();
     return true;
 }
 
@@ -524,6 +545,9 @@ std::string BrowserGame::Controls() {
 }
 
 void BrowserGame::Frame() {
+    if (_contextLost) {
+        return;
+    }
     if (Device::QuitRequested()) {
         // A page cannot close itself: the game starts afresh at its menu,
         // once what it wrote last is stored.
@@ -603,6 +627,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bv_controls() {
 extern "C" EMSCRIPTEN_KEEPALIVE void bv_key(int which) {
     if (bv::gGame && which >= 0 && which <= 2) {
         bv::gGame->PressKey(static_cast<bv::Key>(which));
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bv_context_lost() {
+    bv::Log::Warning("Web: the WebGL context was lost; the game starts again when it is back");
+    if (bv::gGame) {
+        bv::gGame->LoseContext();
     }
 }
 
