@@ -263,6 +263,7 @@ void BrowserGame::FitCanvas() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
+    _scale.SetPixelRatio(ratio);
     const GlApi& gl = _backend->api();
     const int width = RenderScale::BackingSide(cssWidth, ratio, _scale.scale(), gl.maxFrameWidth);
     const int height =

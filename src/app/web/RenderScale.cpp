@@ -7,8 +7,22 @@ namespace bv {
 
 RenderScale::RenderScale(const Config& config) : _config(config) {}
 
+double RenderScale::Lowest() const {
+    // Before the ratio is known only the configured floor holds.
+    return std::min(1.0, std::max(_config.minimum, _ratio > 0 ? 1.0 / _ratio : 0.0));
+}
+
+void RenderScale::SetPixelRatio(double ratio) {
+    _ratio = ratio > 0 ? ratio : 0;
+    _scale = std::max(_scale, Lowest());
+}
+
 bool RenderScale::AddFrame(double intervalMs) {
     if (!(intervalMs >= 0) || intervalMs > _config.ignoreAboveMs) {
+        return false;
+    }
+    if (_warmedMs < _config.warmUpMs) {
+        _warmedMs += intervalMs;
         return false;
     }
     _sum += intervalMs;
@@ -18,10 +32,10 @@ bool RenderScale::AddFrame(double intervalMs) {
     _average = _sum / _count;
     _count = 0;
     _sum = 0;
-    if (_average <= _config.targetFrameMs * _config.slowFactor || _scale <= _config.minimum) {
+    if (_average <= _config.targetFrameMs * _config.slowFactor || _scale <= Lowest()) {
         return false;
     }
-    _scale = std::max(_config.minimum, _scale * _config.step);
+    _scale = std::max(Lowest(), _scale * _config.step);
     return true;
 }
 

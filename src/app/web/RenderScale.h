@@ -25,6 +25,7 @@ class RenderScale {
         double step = 0.75;    // each drop multiplies the scale by this
         double minimum = 0.5;  // never below half the device's resolution
         double ignoreAboveMs = 250;
+        double warmUpMs = 3000;  // the start-up's frames, not judged
     };
     static constexpr int kWindowFrames = 30;
     static constexpr double kWindowMs = 1000;
@@ -36,6 +37,11 @@ class RenderScale {
     // the scale has just dropped (read scale() and averageMs() to say so).
     bool AddFrame(double intervalMs);
 
+    // The device's pixels for each CSS pixel: the scale stays at or above
+    // one pixel for each CSS pixel (and is raised to it when the ratio
+    // changes under it).
+    void SetPixelRatio(double ratio);
+
     double scale() const { return _scale; }
     // The average of the window that last decided (0 before the first).
     double averageMs() const { return _average; }
@@ -45,7 +51,11 @@ class RenderScale {
     static int BackingSide(double cssPixels, double pixelRatio, double scale, int maximum);
 
   private:
+    double Lowest() const;
+
     Config _config;
+    double _ratio = 0;  // unknown
+    double _warmedMs = 0;
     double _scale = 1;
     double _average = 0;
     int _count = 0;

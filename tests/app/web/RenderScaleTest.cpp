@@ -14,8 +14,15 @@ int Feed(RenderScale& scale, int frames, double ms) {
     return drops;
 }
 
+// Judged from the first frame: the start-up's warm-up has its own test.
+RenderScale Started() {
+    RenderScale::Config config;
+    config.warmUpMs = 0;
+    return RenderScale(config);
+}
+
 TEST(RenderScale, SlowWindowsLowerTheScaleInStepsDownToTheMinimum) {
-    RenderScale scale;
+    RenderScale scale = Started();
     // 30 frames of 55 ms are 1.65 s: the frame count closes the window.
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames - 1, 55), 0);
     EXPECT_DOUBLE_EQ(scale.scale(), 1);
@@ -33,7 +40,7 @@ TEST(RenderScale, SlowWindowsLowerTheScaleInStepsDownToTheMinimum) {
 }
 
 TEST(RenderScale, AFastWindowLastsASecondSoOneLongFrameInItDoesNotCount) {
-    RenderScale scale;
+    RenderScale scale = Started();
     // At 50 frames a second a window is 50 frames, not 30.
     EXPECT_EQ(Feed(scale, 49, 20), 0);
     EXPECT_DOUBLE_EQ(scale.averageMs(), 0);
@@ -47,6 +54,36 @@ TEST(RenderScale, AFastWindowLastsASecondSoOneLongFrameInItDoesNotCount) {
     // A tab back from the background: its gap is no frame at all.
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames * 2, 30000), 0);
     EXPECT_DOUBLE_EQ(scale.scale(), 1);
+}
+
+TEST(RenderScale, TheStartUpsFramesAreNotJudged) {
+    RenderScale scale;
+    // Three seconds of slow frames while the game loads change nothing.
+    EXPECT_EQ(Feed(scale, 30, 100), 0);
+    EXPECT_DOUBLE_EQ(scale.scale(), 1);
+    EXPECT_DOUBLE_EQ(scale.averageMs(), 0);
+    // Slow frames after it are.
+    EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames, 100), 1);
+    EXPECT_DOUBLE_EQ(scale.scale(), 0.75);
+}
+
+TEST(RenderScale, NeverBelowOnePixelForEachCssPixel) {
+    struct Case {
+        double ratio, lowest;
+    };
+    for (const Case c : {Case{1, 1}, Case{1.5, 1 / 1.5}, Case{2, 0.5}, Case{3, 0.5}}) {
+        RenderScale scale = Started();
+        scale.SetPixelRatio(c.ratio);
+        Feed(scale, RenderScale::kWindowFrames * 10, 200);
+        EXPECT_NEAR(scale.scale(), c.lowest, 1e-9) << c.ratio;
+    }
+    // A ratio that grows under a lowered scale (the page moved to another
+    // screen) keeps it; one that shrinks raises it to the new floor.
+    RenderScale scale = Started();
+    scale.SetPixelRatio(3);
+    Feed(scale, RenderScale::kWindowFrames * 10, 200);
+    scale.SetPixelRatio(1.25);
+    EXPECT_DOUBLE_EQ(scale.scale(), 0.8);
 }
 
 TEST(RenderScale, ABackingSideIsTheCssSideAtTheRatioAndScaleWithinTheGlLimit) {
