@@ -26,18 +26,18 @@
 #include "app/web/RenderScale.h"
 #include "app/web/TextMirror.h"
 #include "app/web/TouchTaps.h"
+#include "content/Sprites.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Input.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/ui/FontAtlas.h"
+#include "platform/text/FontAtlas.h"
+#include "platform/text/TextMetrics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UISystem.h"
 #include "ui/panels/FeedbackController.h"
 
@@ -247,7 +247,7 @@ bool BrowserGame::OpenGl(std::string& error) {
     if (!_font) {
         return false;
     }
-    SpriteLibrary::Builtin();
+    GameSprites();  // the renderer takes the game's sprites
     _backend = GlRenderBackend::Create(&emscripten_webgl_get_proc_address, *_font, error);
     if (!_backend) {
         error = "the renderer did not start: " + error;

@@ -1,6 +1,6 @@
 #include "app/web/TextMirror.h"
 
-#include "platform/ui/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace bv {
 namespace {
