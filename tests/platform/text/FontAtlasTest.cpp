@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/text/EmbeddedFont.h"
@@ -29,9 +31,21 @@ class FontAtlasTest : public ::testing::Test {
 };
 FontAtlas* FontAtlasTest::font = nullptr;
 
+std::vector<std::uint8_t> ReadFontFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The web build carries the font's subset, the native build the whole font.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kEmbeddedFontSource = BREVANTO_FONT_SUBSET_FILE;
+#else
+constexpr const char* kEmbeddedFontSource = BREVANTO_FONT_FILE;
+#endif
+
 TEST_F(FontAtlasTest, TheProgramCarriesTheDejaVuFontItself) {
     const auto embedded = EmbeddedFontData();
-    ASSERT_GT(embedded.size(), 100000u);
+    ASSERT_GT(embedded.size(), 10000u);
     // A TrueType file starts with the sfnt version 1.0.
     EXPECT_EQ(embedded[0], 0x00);
     EXPECT_EQ(embedded[1], 0x01);
@@ -39,10 +53,47 @@ TEST_F(FontAtlasTest, TheProgramCarriesTheDejaVuFontItself) {
     EXPECT_EQ(embedded[3], 0x00);
     // The same bytes as the font package's file at build time; the atlas
     // above was baked from the embedded copy alone.
-    std::ifstream file(BREVANTO_FONT_FILE, std::ios::binary);
-    if (file) {
-        const std::vector<unsigned char> disk((std::istreambuf_iterator<char>(file)), {});
+    const std::vector<std::uint8_t> disk = ReadFontFile(kEmbeddedFontSource);
+    if (!disk.empty()) {
         EXPECT_TRUE(std::equal(embedded.begin(), embedded.end(), disk.begin(), disk.end()));
+    }
+}
+
+// The subset the web build embeds changes nothing a player sees: baked from
+// it, the atlas has the same glyphs in the same places with the same pixels
+// and metrics as baked from the whole font. A character the atlas bakes but
+// the subset's list leaves out would be missing here (drawn as '?').
+TEST(FontSubset, BakesTheSameAtlasAsTheWholeFont) {
+    const std::string subsetPath = BREVANTO_FONT_SUBSET_FILE;
+    if (subsetPath.empty()) {
+        GTEST_SKIP() << "skipped: no Python fontTools at configure time, so no subset was made";
+    }
+    const std::vector<std::uint8_t> whole = ReadFontFile(BREVANTO_FONT_FILE);
+    const std::vector<std::uint8_t> cut = ReadFontFile(subsetPath.c_str());
+    ASSERT_FALSE(whole.empty());
+    ASSERT_FALSE(cut.empty()) << subsetPath;
+    EXPECT_LT(cut.size() * 10, whole.size()) << "the subset should be a small part of the font";
+
+    for (float size : {56.0f, 24.0f}) {
+        SCOPED_TRACE(size);
+        std::string error;
+        const auto a = FontAtlas::Bake(whole, size, error);
+        ASSERT_NE(a, nullptr) << error;
+        const auto b = FontAtlas::Bake(cut, size, error);
+        ASSERT_NE(b, nullptr) << error;
+        EXPECT_EQ(a->width(), b->width());
+        EXPECT_EQ(a->height(), b->height());
+        EXPECT_EQ(a->usedHeight(), b->usedHeight());
+        EXPECT_FLOAT_EQ(a->LineHeight(size), b->LineHeight(size));
+        EXPECT_FLOAT_EQ(a->Ascent(size), b->Ascent(size));
+        EXPECT_TRUE(a->coverage() == b->coverage()) << "the glyphs' pixels differ";
+        for (char32_t cp = 0; cp < 0x10000; ++cp) {
+            if (a->Has(cp) != b->Has(cp)) {
+                ADD_FAILURE() << "U+" << std::hex << static_cast<int>(cp) << " baked from one only";
+            } else if (a->Has(cp)) {
+                ASSERT_FLOAT_EQ(a->Advance(cp, size), b->Advance(cp, size)) << static_cast<int>(cp);
+            }
+        }
     }
 }
 
