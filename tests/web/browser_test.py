@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The web build in a real browser: headless Chromium on its software GPU,
+as a phone (360 x 640 CSS pixels at 3 device pixels each, touch), driven
+with real touch events over the DevTools protocol.
+
+    browser_test.py BUILD_DIR [--shots DIR] [--page brevanto.html] [--timeout S]
+
+A player's session: the page loads and draws; Play starts a run that moves;
+the vehicle crashes and the continue offer comes; the rewarded advert covers
+the game, is watched to its end, and the run continues; hiding the page
+pauses the run; Sound switched off stays off after a reload; Web Audio runs
+after the first touch; the manifest makes the page installable; a second
+visit with the network gone still starts (the service worker). No console
+error anywhere. Screenshots of every step go to --shots.
+
+It prints the figures: load to first frame (cold and reload), the download
+of a first visit (gzip) and the frame intervals (p50/p95/p99) in the run.
+Exit 0 when every check passed, 1 when one failed, 2 for usage errors.
+Everything it starts (a static server, Chromium and its temporary profile)
+is gone when it returns, whatever happened.
+"""
+import argparse
+import base64
+import gzip
+import importlib.util
+import json
+import os
+import re
+import signal
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, CdpError, Timeout  # noqa: E402
+from png import Png  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def load_server_module():
+    spec = importlib.util.spec_from_file_location(
+        "serve_web", os.path.join(ROOT, "scripts", "serve-web.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+# The phone: CSS pixels and device pixels per CSS pixel.
+VIEW_W, VIEW_H, DPR = 360, 640, 3
+
+# Where the game's controls are, in the game's reference pixels (its UI is
+# laid out on 1080 x 1920; a 9:16 page shows exactly that, scaled).
+REFERENCE = (1080, 1920)
+CONTROLS = {
+    "Play": (540, 990),
+    "Settings": (165, 1480),
+    "Jump": (540, 1500),
+    "Continue": (540, 980),
+    "AdClose": (902, 108),
+    "PauseSettings": (540, 1040),
+    "SfxToggle": (790, 870),
+    "SettingsClose": (540, 1260),
+}
+# A point on the main menu's Play button beside its caption (blue), and the
+# colour of the advert's card, which no screen of the game uses.
+PLAY_BUTTON_SPOT = (280, 940)
+ADVERT_CARD = (9, 10, 15)
+
+# Run in the page before its own scripts: records every AudioContext the page
+# makes, the time of every animation frame, and the moment the game's first
+# frame and its main menu were up.
+PAGE_PROBE = r"""
+(() => {
+  const probe = window.__probe = {contexts: [], frames: [], firstFrame: null, menu: null};
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Original = window[name];
+    if (!Original) continue;
+    window[name] = class extends Original {
+      constructor(...args) { super(...args); probe.contexts.push(this); }
+    };
+  }
+  const tick = (now) => {
+    probe.frames.push(now);
+    if (probe.frames.length > 20000) probe.frames.splice(0, 10000);
+    const game = window.brevanto;
+    if (game && typeof game.dump === 'function' && probe.menu === null) {
+      try {
+        const state = JSON.parse(game.dump());
+        if (probe.firstFrame === null) probe.firstFrame = now;
+        if (state.panels.some((p) => p.id === 'MainMenu' && p.state === 'Rendering')) {
+          probe.menu = now;
+        }
+      } catch (e) { /* not up yet */ }
+    }
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+})();
+"""
+
+
+class Failure(AssertionError):
+    pass
+
+
+class Session:
+    """The browser, the page and the server of one test run, and its record."""
+
+    def __init__(self, browser, server, page_name, shots, timeout_scale, dpr=DPR):
+        self.browser = browser
+        self.server = server
+        self.page_name = page_name
+        self.shots = shots
+        self.scale = timeout_scale
+        self.dpr = dpr
+        self.page = browser.new_page()
+        self.console = []   # (kind, text) of every console message
+        self.errors = []    # what counts as a console error
+        self.checks = []    # (name, passed, detail)
+        self.shot_count = 0
+        self.page.on_event(self._on_event)
+
+    # --- set-up -------------------------------------------------------------
+
+    def open(self, query="seed=4"):
+        p = self.page
+        for domain in ("Page", "Runtime", "Log", "Network"):
+            p.call(f"{domain}.enable")
+        p.call("Emulation.setDeviceMetricsOverride", width=VIEW_W, height=VIEW_H,
+               deviceScaleFactor=self.dpr, mobile=True, screenOrientation={
+                   "type": "portraitPrimary", "angle": 0})
+        p.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        p.call("Page.addScriptToEvaluateOnNewDocument", source=PAGE_PROBE)
+        self.url = f"{self.server.url}{self.page_name}" + (f"?{query}" if query else "")
+        p.call("Page.navigate", url=self.url)
+
+    def _on_event(self, message):
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append((params["type"], text))
+            if params["type"] in ("error", "assert") or re.match(r"^\d+\.\d{3} error ", text):
+                self.errors.append(f"console.{params['type']}: {text}")
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.errors.append("exception: " + (details.get("exception", {}).get("description")
+                                                or details.get("text", "")))
+        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+            entry = params["entry"]
+            self.errors.append(f"browser: {entry.get('text')} {entry.get('url', '')}".strip())
+
+    # --- reading the game ---------------------------------------------------
+
+    def dump(self):
+        text = self.page.evaluate("window.brevanto && window.brevanto.dump()")
+        return json.loads(text) if text else None
+
+    def panel(self, state, name):
+        return any(p["id"] == name and p["state"] == "Rendering" for p in state["panels"])
+
+    def wait_state(self, what, predicate, timeout):
+        def check():
+            state = self.dump()
+            return state if state and predicate(state) else None
+        return self.page.wait_for(what, check, timeout * self.scale)
+
+    def logged(self, text):
+        return sum(1 for _, line in self.console if re.match(r"^\d+\.\d{3} \w+ " + re.escape(text) + "$", line))
+
+    def wait_log(self, text, count=1, timeout=30):
+        return self.page.wait_for(f"the log line '{text}'", lambda: self.logged(text) >= count,
+                                  timeout * self.scale)
+
+    def touch(self, control):
+        x, y = CONTROLS[control]
+        self.page.touch(x * VIEW_W / REFERENCE[0], y * VIEW_H / REFERENCE[1])
+
+    def pixel(self, reference_point):
+        """The colour drawn at a point given in reference pixels."""
+        x = reference_point[0] * VIEW_W / REFERENCE[0]
+        y = reference_point[1] * VIEW_H / REFERENCE[1]
+        data = self.page.call("Page.captureScreenshot", format="png", clip={
+            "x": x, "y": y, "width": 1, "height": 1, "scale": 1})["data"]
+        return Png(base64.b64decode(data)).pixel(0, 0)
+
+    def shot(self, name):
+        self.shot_count += 1
+        path = os.path.join(self.shots, f"{self.shot_count:02d}-{name}.png")
+        self.page.screenshot(path)
+        return path
+
+    # --- the record ---------------------------------------------------------
+
+    def check(self, name, passed, detail=""):
+        self.checks.append((name, bool(passed), detail))
+        print(f"{'ok  ' if passed else 'FAIL'} {name}" + (f": {detail}" if detail else ""),
+              flush=True)
+        if not passed:
+            raise Failure(f"{name}: {detail}")
+
+    def probe(self, expression):
+        return self.page.evaluate(f"(() => {{ const p = window.__probe; return {expression}; }})()")
+
+
+def near(rgb, want, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
+
+
+def percentiles(intervals):
+    if len(intervals) < 20:
+        return None
+    ordered = sorted(intervals)
+    at = lambda q: ordered[min(len(ordered) - 1, int(q * len(ordered)))]  # noqa: E731
+    return {"p50": at(0.50), "p95": at(0.95), "p99": at(0.99), "frames": len(ordered)}
+
+
+def frame_intervals(session, since):
+    frames = session.probe(f"p.frames.filter((t) => t >= {since})")
+    return [b - a for a, b in zip(frames, frames[1:])]
+
+
+def gzip_size(path):
+    with open(path, "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def first_visit_download(build_dir, requested):
+    files = sorted({p.lstrip("/") or "index.html" for p in requested})
+    sizes = {}
+    for name in files:
+        path = os.path.join(build_dir, name)
+        if os.path.isfile(path):
+            sizes[name] = (os.path.getsize(path), gzip_size(path))
+    return sizes
+
+
+# --- the session ----------------------------------------------------------
+
+def load(s, label):
+    """Waits for the game's first frame and its main menu; returns ms to each."""
+    s.page.wait_for("the game's first frame", lambda: s.probe("p.firstFrame"), 180 * s.scale)
+    s.page.wait_for("the main menu", lambda: s.probe("p.menu"), 60 * s.scale)
+    first, menu = s.probe("p.firstFrame"), s.probe("p.menu")
+    print(f"     {label}: first frame {first:.0f} ms, main menu {menu:.0f} ms after navigation")
+    return first, menu
+
+
+def player_session(s, figures):
+    s.open()
+    figures["first_frame_cold_ms"], figures["menu_cold_ms"] = load(s, "cold load")
+    figures["download"] = first_visit_download(s.build_dir, s.server.requested)
+    state = s.dump()
+    s.check("the main menu is up", s.panel(state, "MainMenu"), s.shot("menu"))
+    s.check("the menu is drawn (Play's blue)", s.pixel(PLAY_BUTTON_SPOT)[2] > 200,
+            str(s.pixel(PLAY_BUTTON_SPOT)))
+
+    manifest = s.page.call("Page.getAppManifest")
+    s.check("the manifest parses", manifest.get("url") and not manifest.get("errors"),
+            json.dumps(manifest.get("errors")))
+    installability = s.page.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    s.check("the page is installable", not installability, json.dumps(installability))
+
+    # Play: a real touch; the camera glides, then the vehicle runs and climbs.
+    s.touch("Play")
+    state = s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 10)
+    run_start = s.probe("performance.now()")
+    y0 = state["vehicle"]["y"]
+    s.wait_state("the vehicle to climb", lambda st: st["vehicle"]["y"] > y0 + 1, 10)
+    s.check("the run moves", True, f"{s.shot('run')}")
+    s.page.wait_for("Web Audio running after the first touch", lambda: s.probe(
+        "p.contexts.length > 0 && p.contexts.every((c) => c.state === 'running')"), 10 * s.scale)
+    s.check("Web Audio runs after the first touch", True,
+            str(s.probe("p.contexts.map((c) => c.state)")))
+
+    # No taps: the vehicle drifts into an obstacle; the continue offer follows.
+    state = s.wait_state("the crash", lambda st: not st["vehicle"]["playing"], 40)
+    figures["run_frames"] = percentiles(frame_intervals(s, run_start))
+    s.wait_state("the continue offer", lambda st: s.panel(st, "ContinuePanel"), 10)
+    s.wait_log("Rewarded ad loaded", timeout=10)
+    time.sleep(0.6)  # the panel's enter animation: a tap during it is refused
+    s.check("the continue offer comes after the crash", True, s.shot("continue-offer"))
+
+    s.touch("Continue")
+    s.wait_log("Showing rewarded ad", timeout=10)
+    shown_at = s.dump()["t"]
+    time.sleep(0.3)
+    card = s.pixel(PLAY_BUTTON_SPOT)
+    s.check("the advert covers the game", near(card, ADVERT_CARD), f"{card} {s.shot('advert')}")
+    # Its countdown is five seconds of the game's time; a close before it ends
+    # gives no reward, so wait for the game's clock, not the wall's.
+    s.wait_state("the advert's countdown", lambda st: st["t"] > shown_at + 5.4, 30)
+    s.touch("AdClose")
+    s.wait_log("Watched", timeout=10)
+    s.check("the advert is watched to its end", s.logged("Canceled") == 0)
+    state = s.wait_state("the run to continue", lambda st: st["vehicle"]["playing"], 10)
+    y1 = state["vehicle"]["y"]
+    s.wait_state("the vehicle to climb again", lambda st: st["vehicle"]["y"] > y1 + 0.5, 10)
+    s.check("the run continues after the advert", True, s.shot("continued"))
+
+    # Hidden (another app in front): the run pauses, and stays paused when
+    # the page shows again.
+    window = s.browser.call("Browser.getWindowForTarget", targetId=s.page.target)["windowId"]
+    s.browser.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+    s.page.wait_for("the page to be hidden",
+                    lambda: s.page.evaluate("document.visibilityState") == "hidden", 5)
+    time.sleep(0.3)
+    s.browser.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+    state = s.wait_state("the pause panel", lambda st: s.panel(st, "PausePanel"), 10)
+    time.sleep(0.5)
+    later = s.dump()
+    s.check("hiding the page pauses the run",
+            later["timeScale"] == 0 and later["vehicle"]["y"] == state["vehicle"]["y"],
+            f"timeScale {later['timeScale']}, y {state['vehicle']['y']} -> "
+            f"{later['vehicle']['y']} {s.shot('paused')}")
+
+    # Sound off, from the pause panel's settings; then a reload keeps it off.
+    s.touch("PauseSettings")
+    s.wait_state("the settings panel", lambda st: s.panel(st, "Settings"), 5)
+    time.sleep(0.6)
+    sfx_before = s.dump()["store"].get("_sfx")
+    s.touch("SfxToggle")
+    state = s.wait_state("sound switched off", lambda st: st["store"].get("_sfx") == 0, 5)
+    s.check("the Sound switch turns sound off", sfx_before != 0,
+            f"_sfx {sfx_before} -> 0 {s.shot('sound-off')}")
+
+    s.server.requested.clear()
+    s.page.call("Page.reload")
+    figures["first_frame_reload_ms"], figures["menu_reload_ms"] = load(s, "reload")
+    s.check("sound is still off after a reload", s.dump()["store"].get("_sfx") == 0,
+            json.dumps(s.dump()["store"]))
+    s.shot("reloaded")
+
+    # Offline: the service worker has the whole build; with the server gone
+    # and the network off, a visit still starts the game.
+    s.page.wait_for("the service worker to control the page", lambda: s.page.evaluate(
+        "navigator.serviceWorker && navigator.serviceWorker.controller !== null"), 30 * s.scale)
+    s.server.stop()
+    s.page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                downloadThroughput=-1, uploadThroughput=-1)
+    s.page.call("Page.navigate", url=s.url)
+    load(s, "offline visit")
+    s.check("a visit with no network starts the game", s.panel(s.dump(), "MainMenu"),
+            s.shot("offline"))
+
+    s.check("no console error", not s.errors, "; ".join(s.errors[:5]))
+
+
+def print_figures(figures):
+    print("figures:")
+    download = figures.get("download", {})
+    if download:
+        raw = sum(r for r, _ in download.values())
+        packed = sum(g for _, g in download.values())
+        print(f"  first visit download: {packed / 1024:.0f} KB gzipped ({raw / 1024:.0f} KB raw)")
+        for name, (r, g) in sorted(download.items(), key=lambda kv: -kv[1][1]):
+            print(f"    {name:28s} {r / 1024:8.1f} KB  {g / 1024:8.1f} KB gzipped")
+    for key, label in (("first_frame_cold_ms", "load to first frame, cold"),
+                       ("menu_cold_ms", "load to main menu, cold"),
+                       ("first_frame_reload_ms", "load to first frame, reload"),
+                       ("menu_reload_ms", "load to main menu, reload")):
+        if key in figures:
+            print(f"  {label}: {figures[key]:.0f} ms")
+    frames = figures.get("run_frames")
+    if frames:
+        print(f"  frame interval in the run at {VIEW_W}x{VIEW_H} DPR {DPR}: "
+              f"p50 {frames['p50']:.1f} ms, p95 {frames['p95']:.1f} ms, "
+              f"p99 {frames['p99']:.1f} ms ({frames['frames']} frames)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir")
+    parser.add_argument("--shots", help="folder for the screenshots (default: a temporary one)")
+    parser.add_argument("--page", default="brevanto.html")
+    parser.add_argument("--timeout", type=float, default=600, help="the whole run, seconds")
+    parser.add_argument("--slow", type=float, default=1.0,
+                        help="scale every wait by this (a slow machine)")
+    parser.add_argument("--chromium", default="chromium")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.build_dir, args.page)):
+        print(f"browser_test: no {args.page} in {args.build_dir}", file=sys.stderr)
+        return 2
+    shots = args.shots or tempfile.mkdtemp(prefix="brevanto-shots-")
+    os.makedirs(shots, exist_ok=True)
+
+    def overrun(signum, frame):
+        raise Timeout(f"the whole run took more than {args.timeout:.0f} s")
+    signal.signal(signal.SIGALRM, overrun)
+    signal.alarm(int(args.timeout))
+
+    serve = load_server_module()
+    figures = {}
+    status = 0
+    try:
+        with serve.Server(os.path.abspath(args.build_dir)) as server, \
+                Browser(args.chromium) as browser:
+            session = Session(browser, server, args.page, shots, args.slow)
+            session.build_dir = os.path.abspath(args.build_dir)
+            try:
+                player_session(session, figures)
+            except (Failure, Timeout, CdpError) as e:
+                status = 1
+                print(f"FAIL {e}", flush=True)
+                try:
+                    print(f"     last screen: {session.shot('failure')}")
+                    print(f"     last state: {json.dumps(session.dump())}")
+                except Exception:
+                    pass
+                for kind, text in session.console[-15:]:
+                    print(f"     console.{kind}: {text}")
+                for error in session.errors[:10]:
+                    print(f"     error: {error}")
+    finally:
+        signal.alarm(0)
+    print_figures(figures)
+    print(f"screenshots: {shots}")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
