@@ -4,6 +4,7 @@ as a phone (360 x 640 CSS pixels at 3 device pixels each, touch), driven
 with real touch events over the DevTools protocol.
 
     browser_test.py BUILD_DIR [--shots DIR] [--page brevanto.html] [--timeout S]
+    browser_test.py BUILD_DIR --bench     # the figures alone, at DPR 1 and 3
 
 A player's session: the page loads and draws; Play starts a run that moves;
 the vehicle crashes and the continue offer comes; the rewarded advert covers
@@ -369,6 +370,49 @@ def print_figures(figures):
               f"p99 {frames['p99']:.1f} ms ({frames['frames']} frames)")
 
 
+def bench_session(s):
+    """The figures alone at one device pixel ratio: cold load, reload, and the
+    frame intervals on the main menu (4 s) and in a run up to its crash."""
+    row = {}
+    s.open()
+    row["cold"] = load(s, "cold load")
+    s.page.call("Page.reload")
+    row["reload"] = load(s, "reload")
+    since = s.probe("performance.now()")
+    time.sleep(4)
+    row["menu"] = percentiles(frame_intervals(s, since))
+    s.touch("Play")
+    s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 10)
+    since = s.probe("performance.now()")
+    s.wait_state("the crash", lambda st: not st["vehicle"]["playing"], 40)
+    row["run"] = percentiles(frame_intervals(s, since))
+    row["download"] = first_visit_download(s.build_dir, s.server.requested)
+    return row
+
+
+def bench(args, serve):
+    rows = {}
+    for dpr in (1, DPR):
+        with serve.Server(os.path.abspath(args.build_dir)) as server, \
+                Browser(args.chromium) as browser:
+            session = Session(browser, server, args.page, tempfile.gettempdir(), args.slow, dpr)
+            session.build_dir = os.path.abspath(args.build_dir)
+            rows[dpr] = bench_session(session)
+    download = rows[1]["download"]
+    print(f"first visit download: {sum(g for _, g in download.values()) / 1024:.0f} KB gzipped "
+          f"({sum(r for r, _ in download.values()) / 1024:.0f} KB raw, {len(download)} files)")
+    print("| backing store | load to first frame / menu, cold | reload | "
+          "menu frame p50/p95/p99 | run frame p50/p95/p99 |")
+    print("| --- | --- | --- | --- | --- |")
+    fmt = lambda f: (f"{f['p50']:.1f} / {f['p95']:.1f} / {f['p99']:.1f} ms"  # noqa: E731
+                     if f else "too few frames")
+    for dpr, row in rows.items():
+        print(f"| {VIEW_W * dpr} x {VIEW_H * dpr} (DPR {dpr}) | {row['cold'][0]:.0f} / "
+              f"{row['cold'][1]:.0f} ms | {row['reload'][0]:.0f} / {row['reload'][1]:.0f} ms | "
+              f"{fmt(row['menu'])} | {fmt(row['run'])} |")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir")
@@ -378,6 +422,8 @@ def main():
     parser.add_argument("--slow", type=float, default=1.0,
                         help="scale every wait by this (a slow machine)")
     parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--bench", action="store_true",
+                        help="only the figures, at 1 and 3 device pixels per CSS pixel")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.build_dir, args.page)):
         print(f"browser_test: no {args.page} in {args.build_dir}", file=sys.stderr)
@@ -391,6 +437,11 @@ def main():
     signal.alarm(int(args.timeout))
 
     serve = load_server_module()
+    if args.bench:
+        try:
+            return bench(args, serve)
+        finally:
+            signal.alarm(0)
     figures = {}
     status = 0
     try:
