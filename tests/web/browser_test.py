@@ -52,17 +52,16 @@ def load_server_module():
 VIEW_W, VIEW_H, DPR = 360, 640, 3
 
 # Where the game's controls are, in the game's reference pixels (its UI is
-# laid out on 1080 x 1920; a 9:16 page shows exactly that, scaled).
+# laid out on 1080 x 1920; a 9:16 page shows exactly that, scaled): used only
+# when the page does not list its controls (window.brevanto.controls()).
 REFERENCE = (1080, 1920)
 CONTROLS = {
     "Play": (540, 990),
     "Settings": (165, 1480),
-    "Jump": (540, 1500),
     "Continue": (540, 980),
     "AdClose": (902, 108),
-    "PauseSettings": (540, 1040),
     "SfxToggle": (790, 870),
-    "SettingsClose": (540, 1260),
+    "Close": (540, 1260),
 }
 # A point on the main menu's Play button beside its caption (blue), and the
 # colour of the advert's card, which no screen of the game uses.
@@ -71,15 +70,33 @@ ADVERT_CARD = (9, 10, 15)
 
 # Run in the page before its own scripts: records every AudioContext the page
 # makes, the time of every animation frame, and the moment the game's first
-# frame and its main menu were up.
+# frame (the page's own record of it when it keeps one) and its main menu
+# were up.
+#
+# Headless Chromium lets any page play sound at once, so the probe applies a
+# phone browser's rule itself: a context starts suspended and resumes only
+# while the page has a user activation, which a touch gives on touchend, not
+# on touchstart. A game that unlocks its sound on the wrong event stays silent
+# here as on a phone.
 PAGE_PROBE = r"""
 (() => {
-  const probe = window.__probe = {contexts: [], frames: [], firstFrame: null, menu: null};
+  const probe = window.__probe = {contexts: [], frames: [], firstFrame: null, menu: null,
+                                  refusedResumes: 0};
+  const allowed = () => navigator.userActivation && navigator.userActivation.isActive;
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Original = window[name];
     if (!Original) continue;
     window[name] = class extends Original {
-      constructor(...args) { super(...args); probe.contexts.push(this); }
+      constructor(...args) {
+        super(...args);
+        probe.contexts.push(this);
+        if (!allowed()) super.suspend();
+      }
+      resume() {
+        if (allowed()) return super.resume();
+        probe.refusedResumes++;
+        return Promise.resolve();
+      }
     };
   }
   const tick = (now) => {
@@ -89,9 +106,13 @@ PAGE_PROBE = r"""
     if (game && typeof game.dump === 'function' && probe.menu === null) {
       try {
         const state = JSON.parse(game.dump());
-        if (probe.firstFrame === null) probe.firstFrame = now;
-        if (state.panels.some((p) => p.id === 'MainMenu' && p.state === 'Rendering')) {
-          probe.menu = now;
+        if (Array.isArray(state.panels)) {
+          if (probe.firstFrame === null) {
+            probe.firstFrame = typeof game.firstFrameMs === 'number' ? game.firstFrameMs : now;
+          }
+          if (state.panels.some((p) => p.id === 'MainMenu' && p.state === 'Rendering')) {
+            probe.menu = now;
+          }
         }
       } catch (e) { /* not up yet */ }
     }
@@ -155,8 +176,10 @@ class Session:
     # --- reading the game ---------------------------------------------------
 
     def dump(self):
+        """The game's state, or None before the game runs."""
         text = self.page.evaluate("window.brevanto && window.brevanto.dump()")
-        return json.loads(text) if text else None
+        state = json.loads(text) if text else None
+        return state if state and "panels" in state else None
 
     def panel(self, state, name):
         return any(p["id"] == name and p["state"] == "Rendering" for p in state["panels"])
@@ -174,9 +197,25 @@ class Session:
         return self.page.wait_for(f"the log line '{text}'", lambda: self.logged(text) >= count,
                                   timeout * self.scale)
 
-    def touch(self, control):
-        x, y = CONTROLS[control]
-        self.page.touch(x * VIEW_W / REFERENCE[0], y * VIEW_H / REFERENCE[1])
+    def control(self, name):
+        """The centre (CSS pixels) of the topmost reachable control `name`, or None."""
+        listed = self.page.evaluate(
+            "window.brevanto && typeof window.brevanto.controls === 'function' ? "
+            "window.brevanto.controls() : null")
+        if listed is None:  # a page that does not list them: the known layout
+            x, y = CONTROLS[name]
+            return x * VIEW_W / REFERENCE[0], y * VIEW_H / REFERENCE[1]
+        found = [c for c in json.loads(listed) if c["name"] == name]
+        return (found[-1]["x"], found[-1]["y"]) if found else None
+
+    def touch(self, name, timeout=10):
+        """A real touch on a control once it is reachable."""
+        x, y = self.page.wait_for(f"{name} to be reachable", lambda: self.control(name),
+                                  timeout * self.scale)
+        self.page.touch(x, y)
+
+    def touch_anywhere(self):
+        self.page.touch(VIEW_W / 2, VIEW_H * 0.75)
 
     def pixel(self, reference_point):
         """The colour drawn at a point given in reference pixels."""
@@ -263,6 +302,12 @@ def player_session(s, figures):
     installability = s.page.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
     s.check("the page is installable", not installability, json.dumps(installability))
 
+    # Sound waits for the player: a browser lets a page play only after a
+    # touch, and the first touch must then unlock it.
+    s.check("no sound before the first touch", s.probe(
+        "p.contexts.every((c) => c.state !== 'running')"), str(s.probe(
+            "p.contexts.map((c) => c.state)")))
+
     # Play: a real touch; the camera glides, then the vehicle runs and climbs.
     s.touch("Play")
     state = s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 10)
@@ -271,7 +316,9 @@ def player_session(s, figures):
     s.wait_state("the vehicle to climb", lambda st: st["vehicle"]["y"] > y0 + 1, 10)
     s.check("the run moves", True, f"{s.shot('run')}")
     s.page.wait_for("Web Audio running after the first touch", lambda: s.probe(
-        "p.contexts.length > 0 && p.contexts.every((c) => c.state === 'running')"), 10 * s.scale)
+        "p.contexts.length > 0 && p.contexts.every((c) => c.state === 'running') && "
+        "(typeof brevanto.audioState !== 'function' || brevanto.audioState() === 'running')"),
+        10 * s.scale)
     s.check("Web Audio runs after the first touch", True,
             str(s.probe("p.contexts.map((c) => c.state)")))
 
@@ -280,7 +327,6 @@ def player_session(s, figures):
     figures["run_frames"] = percentiles(frame_intervals(s, run_start))
     s.wait_state("the continue offer", lambda st: s.panel(st, "ContinuePanel"), 10)
     s.wait_log("Rewarded ad loaded", timeout=10)
-    time.sleep(0.6)  # the panel's enter animation: a tap during it is refused
     s.check("the continue offer comes after the crash", True, s.shot("continue-offer"))
 
     s.touch("Continue")
@@ -317,9 +363,8 @@ def player_session(s, figures):
             f"{later['vehicle']['y']} {s.shot('paused')}")
 
     # Sound off, from the pause panel's settings; then a reload keeps it off.
-    s.touch("PauseSettings")
+    s.touch("Settings")
     s.wait_state("the settings panel", lambda st: s.panel(st, "Settings"), 5)
-    time.sleep(0.6)
     sfx_before = s.dump()["store"].get("_sfx")
     s.touch("SfxToggle")
     state = s.wait_state("sound switched off", lambda st: st["store"].get("_sfx") == 0, 5)
