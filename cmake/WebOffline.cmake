@@ -4,6 +4,7 @@
 # FILES are the page's files (relative to DIR) that a first visit downloads;
 # those present are cached, and the version is a hash of their contents, so
 # any change to any of them makes a new cache (and nothing else does).
+cmake_policy(VERSION 3.25)
 set(present "")
 set(hashes "")
 foreach(file ${FILES})
