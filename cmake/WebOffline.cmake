@@ -1,13 +1,14 @@
 # Writes the service worker of the web page, naming the cache after the build:
 #   cmake -DDIR=page-folder -DTEMPLATE=service-worker.js.in -DSTART_PAGE=brevanto.html
-#         -DFILES="a;b;c" -P WebOffline.cmake
+#         -DFILES=a,b,c -P WebOffline.cmake
 # FILES are the page's files (relative to DIR) that a first visit downloads;
 # those present are cached, and the version is a hash of their contents, so
 # any change to any of them makes a new cache (and nothing else does).
 cmake_policy(VERSION 3.25)
+string(REPLACE "," ";" files "${FILES}")
 set(present "")
 set(hashes "")
-foreach(file ${FILES})
+foreach(file ${files})
   if(EXISTS "${DIR}/${file}")
     list(APPEND present "${file}")
     file(SHA256 "${DIR}/${file}" hash)

@@ -24,7 +24,7 @@ function(brevanto_web_page)
   set(web_src ${PROJECT_SOURCE_DIR}/src/app/web)
   set(page_files ${arg_START_PAGE} index.html ${arg_TARGET}.js ${arg_TARGET}.wasm
     ${arg_TARGET}.data offline.js manifest.webmanifest icon-192.png icon-512.png)
-  string(REPLACE ";" "\\;" page_files_arg "${page_files}")
+  list(JOIN page_files "," page_files_arg)
   # A target that always runs (a second or less): the cache's name must follow
   # every change of the program, the page or these files.
   add_custom_target(${arg_TARGET}_page ALL

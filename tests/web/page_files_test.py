@@ -25,7 +25,7 @@ import urllib.request
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CMAKE, ASSETS_TOOL = sys.argv[1], sys.argv[2]
-PAGE_FILES = "brevanto.html;index.html;brevanto.js;brevanto.wasm;offline.js"
+PAGE_FILES = "brevanto.html,index.html,brevanto.js,brevanto.wasm,offline.js"
 
 
 def write_service_worker(folder, start_page="brevanto.html"):
