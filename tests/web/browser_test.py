@@ -279,9 +279,18 @@ def first_visit_download(build_dir, requested):
 # --- the session ----------------------------------------------------------
 
 def load(s, label):
-    """Waits for the game's first frame and its main menu; returns ms to each."""
-    s.page.wait_for("the game's first frame", lambda: s.probe("p.firstFrame"), 180 * s.scale)
-    s.page.wait_for("the main menu", lambda: s.probe("p.menu"), 60 * s.scale)
+    """Waits for the game's first frame and its main menu; returns ms to each.
+    A page that stopped (an exception, or the page saying it failed) fails at
+    once instead of waiting out the time."""
+    def up(what):
+        def check():
+            stopped = [e for e in s.errors if e.startswith("exception:")]
+            if stopped or s.page.evaluate("document.body && document.body.dataset.state") == "failed":
+                raise Failure(f"the game stopped while loading: {(stopped or ['the page failed'])[0]}")
+            return s.probe(what)
+        return check
+    s.page.wait_for("the game's first frame", up("p.firstFrame"), 180 * s.scale)
+    s.page.wait_for("the main menu", up("p.menu"), 60 * s.scale)
     first, menu = s.probe("p.firstFrame"), s.probe("p.menu")
     print(f"     {label}: first frame {first:.0f} ms, main menu {menu:.0f} ms after navigation")
     return first, menu
