@@ -22,7 +22,7 @@ function(brevanto_web_page)
     set(dir ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   set(web_src ${PROJECT_SOURCE_DIR}/src/app/web)
-  set(page_files ${arg_START_PAGE} index.html ${arg_TARGET}.js ${arg_TARGET}.wasm
+  set(page_files ${arg_START_PAGE} ${arg_TARGET}.js ${arg_TARGET}.wasm
     ${arg_TARGET}.data offline.js manifest.webmanifest icon-192.png icon-512.png)
   list(JOIN page_files "," page_files_arg)
   # A target that always runs (a second or less): the cache's name must follow

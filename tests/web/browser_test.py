@@ -209,9 +209,19 @@ class Session:
         return (found[-1]["x"], found[-1]["y"]) if found else None
 
     def touch(self, name, timeout=10):
-        """A real touch on a control once it is reachable."""
-        x, y = self.page.wait_for(f"{name} to be reachable", lambda: self.control(name),
-                                  timeout * self.scale)
+        """A real touch on a control once it is reachable and stands still: a
+        panel sliding or scaling in lists its controls where they are in that
+        frame, which on a slow machine is not where they are a frame later."""
+        last = [None]
+
+        def settled():
+            at = self.control(name)
+            still = at is not None and last[0] is not None and \
+                abs(at[0] - last[0][0]) < 0.5 and abs(at[1] - last[0][1]) < 0.5
+            last[0] = at
+            return at if still else None
+        x, y = self.page.wait_for(f"{name} to be reachable and still", settled,
+                                  timeout * self.scale, poll=0.25)
         self.page.touch(x, y)
 
     def touch_anywhere(self):

@@ -7,6 +7,7 @@
 
 #include "content/Themes.h"
 #include "content/VehicleCatalogue.h"
+#include "content/Sprites.h"
 #include "platform/render/SpriteLibrary.h"
 
 namespace bv {
@@ -44,7 +45,7 @@ SpriteShape Moved(SpriteShape s, float scale, Vec2 offset) {
 SpriteDefinition DefaultVehicle() {
     const std::string& name =
         VehicleCatalogue().playerDictionary.at(EnumPlayer::Default).sprite.name;
-    for (SpriteDefinition& def : SpriteLibrary::BuiltinDefinitions()) {
+    for (SpriteDefinition& def : GameSpriteDefinitions()) {
         if (def.name == name) {
             return def;
         }
