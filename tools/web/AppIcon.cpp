@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/Sprites.h"
 #include "content/Themes.h"
 #include "content/VehicleCatalogue.h"
-#include "content/Sprites.h"
 #include "platform/render/SpriteLibrary.h"
 
 namespace bv {
@@ -89,10 +89,16 @@ std::vector<std::uint8_t> AppIcon::Draw(int size) {
     const Theme& theme = CourseThemes().themes.front();
     using namespace shapes;
 
-    // The lane the vehicle climbs, and its glow: the path colour, then a soft
-    // halo in the vehicle's own colour.
+    // The lane the vehicle climbs, and a disc of its glow in the vehicle's own
+    // colour: flat shapes with crisp edges, which keep the PNGs small (a soft
+    // gradient tripled them, and the icons are part of a first visit's
+    // download).
     Layer lane{{"IconLane", size, size, 0, {Box(50, 50, 46, 120)}}, theme.pathColor};
-    Layer halo{{"IconHalo", size, size, 0, {Circle(50, 52, 30).Soft(22).Alpha(0.35f)}},
+    Layer halo{{"IconHalo",
+                size,
+                size,
+                0,
+                {Circle(50, 52, 33).Alpha(0.10f), Circle(50, 52, 26).Alpha(0.12f)}},
                theme.playerColor};
 
     const SpriteDefinition vehicle = DefaultVehicle();
