@@ -1,3 +1,6 @@
+// The tools run on the build machine; a WebAssembly build of the tests has
+// none to test.
+#ifndef __EMSCRIPTEN__
 #include "tools/web/AppIcon.h"
 
 #include <gtest/gtest.h>
@@ -85,3 +88,5 @@ TEST(AppIcon, SizeOutsideOneAtlasCellIsRefused) {
 
 }  // namespace
 }  // namespace bv
+
+#endif  // __EMSCRIPTEN__

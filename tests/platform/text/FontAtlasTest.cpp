@@ -36,6 +36,11 @@ std::vector<std::uint8_t> ReadFontFile(const char* path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// A test build that makes no subset (one without fontTools) names none.
+#ifndef BREVANTO_FONT_SUBSET_FILE
+#define BREVANTO_FONT_SUBSET_FILE ""
+#endif
+
 // The web build carries the font's subset, the native build the whole font.
 #ifdef __EMSCRIPTEN__
 constexpr const char* kEmbeddedFontSource = BREVANTO_FONT_SUBSET_FILE;
@@ -66,7 +71,7 @@ TEST_F(FontAtlasTest, TheProgramCarriesTheDejaVuFontItself) {
 TEST(FontSubset, BakesTheSameAtlasAsTheWholeFont) {
     const std::string subsetPath = BREVANTO_FONT_SUBSET_FILE;
     if (subsetPath.empty()) {
-        GTEST_SKIP() << "skipped: no Python fontTools at configure time, so no subset was made";
+        GTEST_SKIP() << "skipped: this build made no subset (no Python fontTools)";
     }
     const std::vector<std::uint8_t> whole = ReadFontFile(BREVANTO_FONT_FILE);
     const std::vector<std::uint8_t> cut = ReadFontFile(subsetPath.c_str());
