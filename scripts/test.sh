@@ -24,7 +24,8 @@ bash scripts/web-determinism.sh build/release build/web
 # The web page in a real browser (headless Chromium on its software GPU) as a
 # touch phone: a player's session from the first load to a start with the
 # network gone, its figures, and a screenshot of every step in build/web-shots.
-# The page's icons come from the release build above; Debian's python3 has the DevTools client (python3-websocket).
+# The page's icons come from the release build above; Debian's python3 has
+# the DevTools client (python3-websocket).
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" tests/web/browser_test.py build/web --shots build/web-shots
