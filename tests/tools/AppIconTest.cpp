@@ -1,6 +1,3 @@
-// The tools run on the build machine; a WebAssembly build of the tests has
-// none to test.
-#ifndef __EMSCRIPTEN__
 #include "tools/web/AppIcon.h"
 
 #include <gtest/gtest.h>
@@ -88,5 +85,3 @@ TEST(AppIcon, SizeOutsideOneAtlasCellIsRefused) {
 
 }  // namespace
 }  // namespace bv
-
-#endif  // __EMSCRIPTEN__

@@ -6,8 +6,9 @@
 file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*Test.cpp)
 # The window tests; the fuzz corpus replay, whose address target asks libcurl
 # where a request goes (the corpus replays in every native build); the layer
-# test, which reads the source tree and is the same on every build.
-list(FILTER web_test_sources EXCLUDE REGEX "/tests/(app/desktop|fuzz|layers)/")
+# test, which reads the source tree and is the same on every build; the
+# build-time tools' tests (tools/ runs on the build machine only).
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/(app/desktop|fuzz|layers|tools)/")
 # The tests of desktop-only code: libcurl's client (src/CMakeLists.txt lists
 # the platform's).
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/platform/net/HttpClientTest\\.cpp$")
@@ -19,6 +20,7 @@ target_link_libraries(brevanto_tests PRIVATE
 target_compile_definitions(brevanto_tests PRIVATE
   BREVANTO_BINARY="${CMAKE_BINARY_DIR}/brevanto-cli.js"
   BREVANTO_FONT_FILE="${BREVANTO_FONT_FILE}"
+  BREVANTO_FONT_SUBSET_FILE="${BREVANTO_FONT_SUBSET_FILE}"
   BREVANTO_WINDOW_E2E="${PROJECT_SOURCE_DIR}/scripts/window-e2e.sh"
   BREVANTO_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 # EXPECT_THROW and GoogleTest's own failure handling need exceptions, which
