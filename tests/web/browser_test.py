@@ -259,7 +259,7 @@ def near(rgb, want, tolerance=6):
 
 
 def percentiles(intervals):
-    if len(intervals) < 20:
+    if len(intervals) < 10:
         return None
     ordered = sorted(intervals)
     at = lambda q: ordered[min(len(ordered) - 1, int(q * len(ordered)))]  # noqa: E731
@@ -343,7 +343,7 @@ def player_session(s, figures):
 
     # No taps: the vehicle drifts into an obstacle; the continue offer follows.
     state = s.wait_state("the crash", lambda st: not st["vehicle"]["playing"], 40)
-    figures["run_frames"] = percentiles(frame_intervals(s, run_start))
+    run_intervals = frame_intervals(s, run_start)
     s.wait_state("the continue offer", lambda st: s.panel(st, "ContinuePanel"), 10)
     s.wait_log("Rewarded ad loaded", timeout=10)
     s.check("the continue offer comes after the crash", True, s.shot("continue-offer"))
@@ -361,9 +361,13 @@ def player_session(s, figures):
     s.wait_log("Watched", timeout=10)
     s.check("the advert is watched to its end", s.logged("Canceled") == 0)
     state = s.wait_state("the run to continue", lambda st: st["vehicle"]["playing"], 10)
+    continued_at = s.probe("performance.now()")
     y1 = state["vehicle"]["y"]
     s.wait_state("the vehicle to climb again", lambda st: st["vehicle"]["y"] > y1 + 0.5, 10)
     s.check("the run continues after the advert", True, s.shot("continued"))
+    # The frames of the run: up to the crash, and the continued run so far
+    # (on a slow machine either alone can be too short to say much).
+    figures["run_frames"] = percentiles(run_intervals + frame_intervals(s, continued_at))
 
     # Hidden (another app in front): the run pauses, and stays paused when
     # the page shows again.
