@@ -31,7 +31,11 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target brevanto_web_assets
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$jobs"
+# The page and what it needs, not the web build's tests.
+if ! cmake --build --preset web -j "$jobs" --target brevanto_page; then
+  [ -f src/app/web/CMakeLists.txt ] || echo "web.sh: this tree has no browser page (src/app/web/CMakeLists.txt)" >&2
+  exit 1
+fi
 
 page_dir=build/web
 [ "$serve" = 1 ] || exit 0
