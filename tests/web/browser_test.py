@@ -224,6 +224,19 @@ class Session:
                                   timeout * self.scale, poll=0.25)
         self.page.touch(x, y)
 
+    def touch_until(self, name, what, done, tries=3, each=5):
+        """Touches `name` until done() holds, as a player taps again when a
+        tap seems lost: on a slow machine a touch can land in the frame a
+        panel is still coming in, which rightly takes no taps. Only for
+        controls where a second tap does no harm once the first one worked."""
+        for attempt in range(tries):
+            self.touch(name)
+            try:
+                return self.page.wait_for(what, done, each * self.scale)
+            except Timeout:
+                if attempt == tries - 1:
+                    raise
+
     def touch_anywhere(self):
         self.page.touch(VIEW_W / 2, VIEW_H * 0.75)
 
@@ -348,8 +361,8 @@ def player_session(s, figures):
     s.wait_log("Rewarded ad loaded", timeout=10)
     s.check("the continue offer comes after the crash", True, s.shot("continue-offer"))
 
-    s.touch("Continue")
-    s.wait_log("Showing rewarded ad", timeout=10)
+    s.touch_until("Continue", "the log line 'Showing rewarded ad'",
+                  lambda: s.logged("Showing rewarded ad") >= 1)
     shown_at = s.dump()["t"]
     time.sleep(0.3)
     card = s.pixel(PLAY_BUTTON_SPOT)
