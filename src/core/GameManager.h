@@ -8,6 +8,8 @@
 #include "content/Texts.h"
 #include "core/EnumPlayer.h"
 #include "core/LevelLayout.h"
+#include "core/RunRandom.h"
+#include "core/RunRecorder.h"
 #include "core/ScriptablePlayerData.h"
 #include "core/ScriptableTheme.h"
 #include "events/EventHandledComponent.h"
@@ -205,6 +207,29 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
 
     // Whether the player has tapped in a run yet (a newcomer has not); the
     // first tap is remembered in the saved progress.
+    // Every run is recorded (RunRecorder), and a record can be played back
+    // as a run of the real game. The run's frame is the vehicle's count of
+    // fixed steps since it started.
+    const RunRecorder& GetRunRecorder() const { return _recorder; }
+    // Plays `record` as a run, from the main menu or from a run's end panel
+    // (through the usual reset). The player's taps are ignored meanwhile;
+    // the back key still pauses, and the pause panel's Home leaves. A record
+    // of another level (or of other coins) lays that level out for the
+    // replay and puts the player's own back when it ends. False (nothing
+    // changes) when a replay cannot start now: a run is under way or being
+    // reset.
+    bool WatchReplay(const RunRecord& record);
+    bool IsReplaying() const { return _replayer.active(); }
+    // From the vehicle: a side switch at its frame, and the taps a replay
+    // has due before its next step.
+    void OnVehicleJump(std::int64_t frame);
+    int ReplayTapsDue(std::int64_t frame);
+    // Coins picked up in this run (the score counts close calls as well).
+    void CountCoin() { ++_runCoins; }
+    int GetRunCoins() const { return _runCoins; }
+    // The seed of the layout's coins (and of the run's other draws).
+    std::uint64_t GetLevelSeed() const { return _levelSeed; }
+
     bool IsTapHintSeen() const;
     void MarkTapHintSeen();
 
@@ -237,7 +262,19 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void LoadUnlocked();
     // Builds the course of `level` from its number: the start speed, the
     // theme, the obstacles with their coin columns, the finish line.
-    void GenerateLevel(int level);
+    // Lays out `level`; its coins come from `seed`, or from a seed drawn
+    // from the shared source.
+    void GenerateLevel(int level, std::optional<std::uint64_t> seed = std::nullopt);
+    void RelayLevel(int level, std::uint64_t seed);
+    void BeginReplay();
+    void EndReplay();
+    void ShowVehicle(int vehicle);
+    // What a replay does where a run's end panels would come: true when it
+    // took over (the recorded continue, or the menu after another player's
+    // run).
+    bool ReplayAfterCrash();
+    bool ReplayAfterFinish();
+    std::int64_t VehicleFrame() const;
     // The obstacles, each with a chance of a coin column on the other side;
     // returns the top of the last one (of the start point when none).
     float PlaceObstacles(LevelRandom& rng, int count);
@@ -316,7 +353,17 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     bool _isFadingIn = false;
     Promise<void> _fadeOpaque;  // resolved when the fade image is opaque
     int _flashTweenId = 0;
-    Function<void()> _onReset;  // the reset step's last step, while a reset runs
+    Function<void()> _onReset;
+    RunRecorder _recorder;
+    RunReplayer _replayer;
+    RunRecord _nextReplay;  // the record a reset is about to play
+    RunRandom _courseRandom;  // while a level is laid out
+    std::uint64_t _levelSeed = 0;   // the laid-out level's
+    std::uint64_t _playerSeed = 0;  // the player's own level's, while a replay shows another
+    int _runCoins = 0;
+    // Whether the replay's end may show the run's end panels: only for the
+    // player's own last run, whose level-complete panel they earned.
+    bool _replayOwnRun = false;  // the reset step's last step, while a reset runs
 };
 
 }  // namespace bv

@@ -74,6 +74,7 @@ void GameManager::OnRewardedAdOutcome(int run, WatchAdStatus status) {
 
 void GameManager::ContinueGame() {
     _hasRetried = true;
+    _recorder.Continue(VehicleFrame());
     UIManager::FlushPanel(true);
     iscontinuing = true;
     UIManager::RenderPanel(EnumUI::GamePanel);

@@ -88,12 +88,21 @@ void PlaceObstacle(GameObject& obstacle, const Placement& at) {
 
 }  // namespace
 
-void GameManager::GenerateLevel(int level) {
+void GameManager::GenerateLevel(int level, std::optional<std::uint64_t> seed) {
     if (!_obstaclePool || !_coinPool) {
         Log::Error("GenerateLevel called before the pools exist");
         return;
     }
     _layout.level = level;
+    // The level's shape comes from its number; where its coins stand comes
+    // from a seed of its own, which a run's record keeps.
+    if (seed) {
+        _levelSeed = *seed;
+    } else {
+        _levelSeed = Random::Bits();
+        _playerSeed = _levelSeed;
+    }
+    _courseRandom.Seed(_levelSeed);
     _layout.obstacles.clear();
     _layout.coins.clear();
     _startVelocity = StartSpeed(level);
@@ -135,10 +144,10 @@ float GameManager::PlaceObstacles(LevelRandom& rng, int count) {
 
 void GameManager::PlaceCoinColumn(LevelRandom& rng, int obstacleIndex, float obstacleX,
                                   float obstacleY) {
-    // The drop comes from the shared source, not the level's: it is the one
-    // part of a level that varies from one generation to the next, and it
-    // shifts no later draw.
-    const float drop = Random::Range(kMinCoinDrop, kMaxCoinDrop);
+    // The drop comes from the level's seed, not from its number: it is the
+    // one part of a level that varies from one generation to the next, and
+    // it shifts no later draw of the number's sequence.
+    const float drop = _courseRandom.Range(kMinCoinDrop, kMaxCoinDrop);
     const int n = rng.NextInRange(kMinCoins, MaxCoinsPerColumn + 1);
     for (int k = 0; k < n; ++k) {
         GameObject* coin = _coinPool->GetObject();

@@ -113,7 +113,16 @@ void GameManager::OnCameraInPlace(int run) {
     if (PlayerController* vehicle = playerController.Get()) {
         vehicle->StartGame();
     }
+    _runCoins = 0;
+    const int shown = IsReplaying() ? _replayer.record().vehicle : GetPlayer();
+    _recorder.Begin(_layout.level, shown >= 0 && shown < RunRecord::VehicleCount ? shown : 0,
+                    _levelSeed);
     Play(cameraParticles);
+}
+
+std::int64_t GameManager::VehicleFrame() const {
+    const PlayerController* vehicle = playerController.Get();
+    return vehicle ? vehicle->liveFrames() : 0;
 }
 
 void GameManager::SetGamePanel(GamePanelController* gamePanel) {
@@ -123,7 +132,8 @@ void GameManager::SetGamePanel(GamePanelController* gamePanel) {
 void GameManager::Jump() {
     // Behind a reset's fade the run is over: a tap there must not switch the
     // side of the vehicle that is being put back.
-    if (_isAutomated || _isResetting) {
+    // A replay plays its record's taps: the player's are not the run's.
+    if (_isAutomated || _isResetting || IsReplaying()) {
         return;
     }
     if (PlayerController* vehicle = playerController.Get()) {
@@ -162,6 +172,7 @@ void GameManager::End() {
     }
     _isStarting = false;
     _isRunLive = false;
+    _recorder.End(VehicleFrame(), RunEnd::Crashed);
     HideTopPanel(true);
     const int run = _runNumber;
     Tween::DelayedCall(&gameObject(), CrashDecisionDelay, [this, run] {
@@ -173,6 +184,9 @@ void GameManager::End() {
 
 void GameManager::DecideAfterCrash() {
     SetTrigger(cameraAnimator, BackgroundOut);
+    if (ReplayAfterCrash()) {
+        return;
+    }
     // Tested in this order, stopping at the first that fails: a continued
     // run is not even checked for the network.
     AdManager* ads = AdManager::Instance.Get();
@@ -197,10 +211,11 @@ void GameManager::EndLevel() {
         return;
     }
     _isRunLive = false;
+    _recorder.End(VehicleFrame(), RunEnd::Cleared);
     HideTopPanel(true);
     const int run = _runNumber;
     Tween::DelayedCall(&gameObject(), LevelCompletePanelDelay, [this, run] {
-        if (run == _runNumber) {
+        if (run == _runNumber && !ReplayAfterFinish()) {
             ShowPanel(EnumUI::LevelCompletePanel);
         }
     });
@@ -324,6 +339,9 @@ void GameManager::ResetStep() {
     _obstacleCount = 0;
     _hasRetried = false;
     _score = 0;
+    _runCoins = 0;
+    _recorder.Finish(VehicleFrame());
+    EndReplay();
     if (vehicle) {
         vehicle->ResetPosition();
     }

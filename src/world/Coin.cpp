@@ -42,6 +42,7 @@ void Coin::OnTriggerEnter2D(Collider2D& other) {
         audio->PlayCoin();
     }
     if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->CountCoin();
         gm->Score();
     }
     if (SpriteRenderer* sr = spriteRnd.Get()) {

@@ -59,7 +59,9 @@ void PlayerController::Start() {
 
 void PlayerController::Update() {
     // The developer key switches sides whether or not a run is on.
-    if (Input::GetKeyDown(Key::Space)) {
+    // Not during a replay, whose side switches are its record's.
+    const GameManager* gm = GameManager::Instance.Get();
+    if (Input::GetKeyDown(Key::Space) && !(gm && gm->IsReplaying())) {
         Jump();
     }
 }
@@ -67,6 +69,9 @@ void PlayerController::Update() {
 void PlayerController::Jump() {
     _forceMultiplier = _isRight ? -1.0f : 1.0f;
     _isRight = !_isRight;
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->OnVehicleJump(_liveFrames);
+    }
 }
 
 void PlayerController::FixedUpdate() {
@@ -77,6 +82,15 @@ void PlayerController::FixedUpdate() {
     if (!body) {
         return;
     }
+    // A replay's taps of this frame land where a player's would: after the
+    // last step, before this one's push. (A player's tap comes with the
+    // frame's input, before its fixed steps.)
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        for (int n = gm->ReplayTapsDue(_liveFrames); n > 0; --n) {
+            Jump();
+        }
+    }
+    ++_liveFrames;
     body->AddForce({-force * _forceMultiplier, 0.0f});
     const Vec2 v = body->velocity();
     if (!_isAutomatedTweenRunning && v.y < maxSpeed) {
@@ -123,6 +137,7 @@ void PlayerController::StartGame() {
     }
     _isRight = false;
     _forceMultiplier = startForceShare;
+    _liveFrames = 0;
     PlayInColourOf(trailParticles, selfSpriteRenderer);
     _isGamePlaying = true;
     if (Rigidbody2D* body = rb.Get()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "events/EventHandledComponent.h"
 #include "platform/Math.h"
 #include "platform/scene/ObjectId.h"
@@ -61,6 +62,9 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     // Reverses the sideways push.
     void Jump();
     bool IsGamePlaying() const { return _isGamePlaying; }
+    // Fixed steps moved since the vehicle started: the run's frame, which
+    // stands still while the vehicle does (a crash until its continue).
+    std::int64_t liveFrames() const { return _liveFrames; }
     // Back to the start point, idle, for a new run.
     void ResetPosition();
     // The finish line was crossed: finishFlyOnSeconds later the vehicle
@@ -103,6 +107,7 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     Vec3 _startPoint{};
     float _addingVelocity = 0;
     bool _isGamePlaying = false;
+    std::int64_t _liveFrames = 0;
     Vec2 _endVelocity{};
     int _continueTweenId = 0;
     int _stopMovingTweenId = 0;

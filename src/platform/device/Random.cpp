@@ -15,6 +15,10 @@ void Random::Seed(std::uint64_t seed) {
     Engine().seed(seed);
 }
 
+std::uint64_t Random::Bits() {
+    return Engine()();
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) {
         return min;

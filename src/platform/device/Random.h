@@ -13,6 +13,8 @@ class Random {
     // Float in [min, max], both ends possible.
     static float Range(float min, float max);
     static float Value() { return Range(0.0f, 1.0f); }
+    // 64 random bits (a seed for a source of its own).
+    static std::uint64_t Bits();
 };
 
 }  // namespace bv

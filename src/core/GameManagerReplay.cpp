@@ -1,0 +1,133 @@
+// GameManager: recording every run, and playing a record back as a run.
+#include "core/GameManager.h"
+#include "platform/device/Log.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/Tween.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelBehaviour.h"
+#include "world/PlayerController.h"
+
+namespace bv {
+
+namespace {
+
+// How long a replay's continue offer stays on screen before the replay takes
+// it, as a player's tap would.
+constexpr float kReplayContinueSeconds = 1.0f;
+
+}  // namespace
+
+bool GameManager::WatchReplay(const RunRecord& record) {
+    if (_isStarting || _isResetting || IsReplaying()) {
+        return false;
+    }
+    // A run under way (not at its end) is not thrown away for a replay.
+    if (_isInRun && _isRunLive) {
+        return false;
+    }
+    _replayOwnRun = _recorder.hasRecord() && record == _recorder.record() &&
+                    record.level == _currentLevel && record.seed == _playerSeed;
+    _nextReplay = record;
+    if (_isInRun) {
+        // From a run's end panel: the usual reset first, the replay behind it.
+        ResetGame([this] { BeginReplay(); });
+    } else {
+        BeginReplay();
+    }
+    return true;
+}
+
+void GameManager::BeginReplay() {
+    if (_layout.level != _nextReplay.level || _levelSeed != _nextReplay.seed) {
+        RelayLevel(_nextReplay.level, _nextReplay.seed);
+    }
+    ShowVehicle(_nextReplay.vehicle);
+    _replayer.Load(_nextReplay);
+    Log::Info("Replay of level " + std::to_string(_nextReplay.level));
+    StartGame();
+    if (!_isInRun) {
+        EndReplay();
+    }
+}
+
+void GameManager::EndReplay() {
+    if (!_replayer.active()) {
+        return;
+    }
+    _replayer.Stop();
+    ShowVehicle(GetPlayer());
+    if (_layout.level != _currentLevel || _levelSeed != _playerSeed) {
+        RelayLevel(_currentLevel, _playerSeed);
+    }
+}
+
+void GameManager::RelayLevel(int level, std::uint64_t seed) {
+    if (_coinPool) {
+        _coinPool->DeactivateAll();
+    }
+    if (_obstaclePool) {
+        _obstaclePool->DeactivateAll();
+    }
+    GenerateLevel(level, seed);
+}
+
+void GameManager::ShowVehicle(int vehicle) {
+    const auto it = playerData.playerDictionary.find(static_cast<EnumPlayer>(vehicle));
+    SpriteRenderer* sr = playerSpriteRenderer.Get();
+    if (sr && it != playerData.playerDictionary.end()) {
+        sr->sprite = it->second.sprite;
+    }
+}
+
+void GameManager::OnVehicleJump(std::int64_t frame) {
+    if (_isInRun && !_isResetting) {
+        _recorder.Tap(frame);
+    }
+}
+
+int GameManager::ReplayTapsDue(std::int64_t frame) {
+    return _replayer.TakeTaps(frame);
+}
+
+bool GameManager::ReplayAfterCrash() {
+    if (!_replayer.active()) {
+        return false;
+    }
+    if (!_replayer.HasContinueAhead()) {
+        // The record ends here. The player's own run ends as it did; another
+        // player's goes back to the menu, with nothing of it banked.
+        if (_replayOwnRun) {
+            return false;
+        }
+        ReturnMainMenu();
+        return true;
+    }
+    // The offer shows, and is taken as the recorded player took it.
+    UIManager::RenderPanel(EnumUI::ContinuePanel);
+    const int run = _runNumber;
+    Tween::DelayedCall(&gameObject(), kReplayContinueSeconds, [this, run] {
+        if (run != _runNumber || !_replayer.active()) {
+            return;
+        }
+        PlayerController* vehicle = playerController.Get();
+        const std::int64_t frame = vehicle ? vehicle->liveFrames() : 0;
+        // Side switches made while the vehicle stood still.
+        for (int n = _replayer.TakeTaps(frame); n > 0 && vehicle; --n) {
+            vehicle->Jump();
+        }
+        if (_replayer.TakeContinue(frame)) {
+            ContinueGame();
+        }
+    });
+    return true;
+}
+
+bool GameManager::ReplayAfterFinish() {
+    if (!_replayer.active() || _replayOwnRun) {
+        return false;
+    }
+    ReturnMainMenu();
+    return true;
+}
+
+}  // namespace bv
