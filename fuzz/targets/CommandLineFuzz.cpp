@@ -31,7 +31,8 @@ bool SameOptions(const Options& a, const Options& b) {
            a.height == b.height && a.fullscreen == b.fullscreen && a.autoplay == b.autoplay &&
            a.screenshotAfter == b.screenshotAfter && a.screenshotFile == b.screenshotFile &&
            a.frames == b.frames && a.noFrameCap == b.noFrameCap && a.quiet == b.quiet &&
-           a.feedbackUrl == b.feedbackUrl;
+           a.feedbackUrl == b.feedbackUrl && a.recordDir == b.recordDir &&
+           a.replayPath == b.replayPath && a.watchPath == b.watchPath;
 }
 
 // What a mode does not read stays as it was: nothing is silently ignored.
@@ -39,7 +40,8 @@ void CheckOnlyTheModesOwn(const Options& o) {
     const Options defaults;
     if (o.mode != Mode::Window) {
         Expect(o.width == defaults.width && o.height == defaults.height && !o.fullscreen &&
-                   !o.autoplay && !o.screenshotAfter && !o.frames && !o.noFrameCap && !o.quiet,
+                   !o.autoplay && !o.screenshotAfter && !o.frames && !o.noFrameCap && !o.quiet &&
+                   !o.watchPath,
                "window options only in the window");
     }
     if (o.mode != Mode::Window && o.mode != Mode::Script) {
@@ -47,6 +49,8 @@ void CheckOnlyTheModesOwn(const Options& o) {
     }
     Expect(o.mode == Mode::Level || !o.json, "--json only with the level command");
     Expect(o.mode == Mode::Script || o.scriptPath.empty(), "a script only for --headless");
+    Expect(o.mode == Mode::Autoplay || !o.recordDir, "--record only with the autoplay command");
+    Expect(o.mode == Mode::Replay || o.replayPath.empty(), "a record file only for replay");
     if (o.mode == Mode::Autoplay) {
         Expect(o.firstLevel <= o.lastLevel, "the levels run upwards");
     }

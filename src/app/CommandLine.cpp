@@ -76,6 +76,24 @@ bool Levels(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+bool Record(Options& o, const std::string* v, std::string& error) {
+    if (v[0].empty()) {
+        error = "--record needs a folder";
+        return false;
+    }
+    o.recordDir = v[0];
+    return true;
+}
+
+bool Watch(Options& o, const std::string* v, std::string& error) {
+    if (v[0].empty()) {
+        error = "--watch needs a run record file";
+        return false;
+    }
+    o.watchPath = v[0];
+    return true;
+}
+
 bool Size(Options& o, const std::string* v, std::string& error) {
     int w = 0, h = 0;
     if (!ParseSize(v[0], w, h)) {
@@ -172,6 +190,16 @@ void WriteJson(const Options& o, std::vector<std::string>& out) {
 void WriteLevels(const Options& o, std::vector<std::string>& out) {
     Add(out, {"--levels", std::to_string(o.firstLevel) + "-" + std::to_string(o.lastLevel)});
 }
+void WriteRecord(const Options& o, std::vector<std::string>& out) {
+    if (o.recordDir) {
+        Add(out, {"--record", *o.recordDir});
+    }
+}
+void WriteWatch(const Options& o, std::vector<std::string>& out) {
+    if (o.watchPath) {
+        Add(out, {"--watch", *o.watchPath});
+    }
+}
 void WriteSize(const Options& o, std::vector<std::string>& out) {
     Add(out, {"--size", std::to_string(o.width) + "x" + std::to_string(o.height)});
 }
@@ -219,6 +247,7 @@ constexpr OptionSpec kOptions[] = {
     {"--script", "FILE", kInScript, "", Script, WriteScript},
     {"--json", "", kInLevel, "", Json, WriteJson},
     {"--levels", "A-B", kInAutoplay, "", Levels, WriteLevels},
+    {"--record", "DIR", kInAutoplay, "", Record, WriteRecord},
     {"--size", "WxH", kInWindow, "window size in pixels (default 540x960)", Size, WriteSize},
     {"--fullscreen", "", kInWindow, "start fullscreen (F11 toggles)", Fullscreen, WriteFullscreen},
     {"--autoplay", "", kInWindow, "the automatic player plays in the window", Autoplay,
@@ -226,6 +255,8 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot-after", "S FILE", kInWindow,
      "after S seconds write the frame to FILE as PNG and quit", ScreenshotAfter,
      WriteScreenshotAfter},
+    {"--watch", "FILE", kInWindow, "watch the run record FILE (from the menu, as a replay)", Watch,
+     WriteWatch},
     {"--frames", "N", kInWindow, "quit after N frames", Frames, WriteFrames},
     {"--no-frame-cap", "", kInWindow, "ignore the 60 fps target", NoFrameCap, WriteNoFrameCap},
     {"--quiet", "", kInWindow, "no log lines on stdout", Quiet, WriteQuiet},
@@ -244,6 +275,8 @@ const char* ModeName(Mode mode) {
             return "the level command";
         case Mode::Autoplay:
             return "the autoplay command";
+        case Mode::Replay:
+            return "the replay command";
         case Mode::Help:
         case Mode::Version:
             break;
@@ -261,6 +294,8 @@ unsigned ModeBit(Mode mode) {
             return kInLevel;
         case Mode::Autoplay:
             return kInAutoplay;
+        case Mode::Replay:
+            return kInReplay;
         case Mode::Help:
         case Mode::Version:
             break;
@@ -271,7 +306,7 @@ unsigned ModeBit(Mode mode) {
 // "the window and the scripted player (--headless)"
 std::string ModesNamed(unsigned modes) {
     std::string out;
-    const Mode all[] = {Mode::Window, Mode::Script, Mode::Level, Mode::Autoplay};
+    const Mode all[] = {Mode::Window, Mode::Script, Mode::Level, Mode::Autoplay, Mode::Replay};
     for (const Mode m : all) {
         if (modes & ModeBit(m)) {
             out += out.empty() ? "" : " and ";
@@ -329,6 +364,15 @@ void ChooseMode(ParseResult& r, const std::vector<std::string>& positional,
             } else if (positional.size() > 1) {
                 r.error = "unexpected argument " + Quote(positional[1]);
             }
+        } else if (cmd == "replay") {
+            o.mode = Mode::Replay;
+            if (positional.size() < 2) {
+                r.error = "replay needs a run record file";
+            } else if (positional.size() > 2) {
+                r.error = "unexpected argument " + Quote(positional[2]);
+            } else {
+                o.replayPath = positional[1];
+            }
         } else {
             r.error = "unknown command " + Quote(cmd);
         }
@@ -373,7 +417,9 @@ Usage:
   brevanto [--size WxH] [--fullscreen] [window options]   play in a window (default)
   brevanto --headless --script FILE                       run the game headless from a script
   brevanto level N [--json]                               print level N as generated
-  brevanto autoplay --levels A-B                          the automatic player plays levels A..B
+  brevanto autoplay --levels A-B [--record DIR]           the automatic player plays levels A..B
+                                                          (--record: a run record of each in DIR)
+  brevanto replay FILE                                    replay a run record; one JSON line
   brevanto --help | --version
 
 Options for every mode:
@@ -411,6 +457,9 @@ std::vector<std::string> WriteCommandLine(const Options& options) {
             break;
         case Mode::Autoplay:
             out = {"autoplay"};
+            break;
+        case Mode::Replay:
+            out = {"replay", options.replayPath};
             break;
         case Mode::Script:
         case Mode::Window:

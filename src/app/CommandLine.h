@@ -11,7 +11,7 @@
 
 namespace bv {
 
-enum class Mode { Window, Script, Level, Autoplay, Help, Version };
+enum class Mode { Window, Script, Level, Autoplay, Replay, Help, Version };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -24,6 +24,9 @@ struct Options {
     bool json = false;
     // autoplay
     int firstLevel = 1, lastLevel = 1;
+    std::optional<std::string> recordDir;  // a record of every level played, in this folder
+    // replay
+    std::string replayPath;
     // window
     int width = 540, height = 960;
     bool fullscreen = false;
@@ -34,6 +37,7 @@ struct Options {
     bool noFrameCap = false;
     bool quiet = false;
     std::optional<std::string> feedbackUrl;
+    std::optional<std::string> watchPath;  // a run record to watch on start
 };
 
 struct ParseResult {
@@ -47,7 +51,8 @@ enum ModeSet : unsigned {
     kInScript = 1u << 1,
     kInLevel = 1u << 2,
     kInAutoplay = 1u << 3,
-    kInEveryMode = kInWindow | kInScript | kInLevel | kInAutoplay,
+    kInReplay = 1u << 4,
+    kInEveryMode = kInWindow | kInScript | kInLevel | kInAutoplay | kInReplay,
 };
 
 // One option of the command line. The table of them drives the parser, the

@@ -11,6 +11,7 @@
 #include "app/headless/Autoplay.h"
 #include "app/headless/HeadlessGame.h"
 #include "app/headless/LevelViewer.h"
+#include "app/headless/Replay.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Random.h"
 #include "ui/panels/FeedbackController.h"
@@ -61,6 +62,9 @@ int RunProgram(const Options& o) {
             break;
         case Mode::Autoplay:
             run = RunAllLevels;
+            break;
+        case Mode::Replay:
+            run = [](const Options& options) { return RunReplayMode(options); };
             break;
         case Mode::Script:
             run = RunHeadlessScript;

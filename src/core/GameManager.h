@@ -220,6 +220,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // reset.
     bool WatchReplay(const RunRecord& record);
     bool IsReplaying() const { return _replayer.active(); }
+    // The last run's end, complete once its end panel would show.
+    const RunSummary& GetRunSummary() const { return _summary; }
     // From the vehicle: a side switch at its frame, and the taps a replay
     // has due before its next step.
     void OnVehicleJump(std::int64_t frame);
@@ -275,6 +277,9 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     bool ReplayAfterCrash();
     bool ReplayAfterFinish();
     std::int64_t VehicleFrame() const;
+    // The vehicle has stopped (`end`), and later its points are settled.
+    void NoteRunEnd(RunEnd end);
+    void SettleRunSummary();
     // The obstacles, each with a chance of a coin column on the other side;
     // returns the top of the last one (of the start point when none).
     float PlaceObstacles(LevelRandom& rng, int count);
@@ -356,11 +361,12 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     Function<void()> _onReset;
     RunRecorder _recorder;
     RunReplayer _replayer;
-    RunRecord _nextReplay;  // the record a reset is about to play
-    RunRandom _courseRandom;  // while a level is laid out
+    RunRecord _nextReplay;          // the record a reset is about to play
+    RunRandom _courseRandom;        // while a level is laid out
     std::uint64_t _levelSeed = 0;   // the laid-out level's
     std::uint64_t _playerSeed = 0;  // the player's own level's, while a replay shows another
     int _runCoins = 0;
+    RunSummary _summary;
     // Whether the replay's end may show the run's end panels: only for the
     // player's own last run, whose level-complete panel they earned.
     bool _replayOwnRun = false;  // the reset step's last step, while a reset runs

@@ -86,7 +86,41 @@ void GameManager::OnVehicleJump(std::int64_t frame) {
 }
 
 int GameManager::ReplayTapsDue(std::int64_t frame) {
+    if (!_replayer.active()) {
+        return 0;
+    }
+    const RunRecord& r = _replayer.record();
+    // A run that was left through the pause panel is watched up to where
+    // it was left, and no further.
+    if (r.end == RunEnd::Open && frame >= r.endFrame && !_replayer.HasContinueAhead() &&
+        _isRunLive && !_isResetting) {
+        _isRunLive = false;
+        if (PlayerController* vehicle = playerController.Get()) {
+            vehicle->StopMoving();
+        }
+        NoteRunEnd(RunEnd::Open);
+        SettleRunSummary();
+        ReturnMainMenu();
+        return 0;
+    }
     return _replayer.TakeTaps(frame);
+}
+
+void GameManager::NoteRunEnd(RunEnd end) {
+    _summary.level = _layout.level;
+    _summary.end = end;
+    _summary.frames = VehicleFrame();
+    if (const PlayerController* vehicle = playerController.Get()) {
+        const Vec3 p = vehicle->transform().position();
+        _summary.x = p.x;
+        _summary.y = p.y;
+    }
+}
+
+void GameManager::SettleRunSummary() {
+    _summary.score = _score;
+    _summary.coins = _runCoins;
+    ++_summary.number;
 }
 
 bool GameManager::ReplayAfterCrash() {

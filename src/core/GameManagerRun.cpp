@@ -173,6 +173,7 @@ void GameManager::End() {
     _isStarting = false;
     _isRunLive = false;
     _recorder.End(VehicleFrame(), RunEnd::Crashed);
+    NoteRunEnd(RunEnd::Crashed);
     HideTopPanel(true);
     const int run = _runNumber;
     Tween::DelayedCall(&gameObject(), CrashDecisionDelay, [this, run] {
@@ -184,6 +185,7 @@ void GameManager::End() {
 
 void GameManager::DecideAfterCrash() {
     SetTrigger(cameraAnimator, BackgroundOut);
+    SettleRunSummary();
     if (ReplayAfterCrash()) {
         return;
     }
@@ -212,9 +214,13 @@ void GameManager::EndLevel() {
     }
     _isRunLive = false;
     _recorder.End(VehicleFrame(), RunEnd::Cleared);
+    NoteRunEnd(RunEnd::Cleared);
     HideTopPanel(true);
     const int run = _runNumber;
     Tween::DelayedCall(&gameObject(), LevelCompletePanelDelay, [this, run] {
+        if (run == _runNumber) {
+            SettleRunSummary();
+        }
         if (run == _runNumber && !ReplayAfterFinish()) {
             ShowPanel(EnumUI::LevelCompletePanel);
         }

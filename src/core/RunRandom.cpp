@@ -16,7 +16,8 @@ int RunRandom::Range(int min, int max) {
         return min;
     }
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(Next() % span));
+    return static_cast<int>(static_cast<std::int64_t>(min) +
+                            static_cast<std::int64_t>(Next() % span));
 }
 
 float RunRandom::Range(float min, float max) {

@@ -270,8 +270,8 @@ RunRecordResult DecodeRunRecordFile(std::string_view contents) {
         (contents.size() < 3 || static_cast<std::uint8_t>(contents[2]) < 0x20)) {
         // "BR" then a version byte below any printable character: the binary
         // form (text starting "BR" goes on with a printable character).
-        return DecodeRunRecord(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()),
-                                         contents.size()));
+        return DecodeRunRecord(
+            std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
     }
     return DecodeRunRecordText(contents);
 }
@@ -281,8 +281,8 @@ std::string Base64UrlEncode(std::span<const std::uint8_t> bytes) {
     out.reserve((bytes.size() * 4 + 2) / 3);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) |
-                                (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        const std::uint32_t v =
+            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
         for (int s = 18; s >= 0; s -= 6) {
             out.push_back(kAlphabet[(v >> s) & 63]);
         }

@@ -6,6 +6,19 @@
 
 namespace bv {
 
+// How a run (live or replayed) ended: where and when the vehicle stopped,
+// and the points and coins it had once the end was settled (a close call's
+// points land a moment after it).
+struct RunSummary {
+    int number = 0;  // counts the runs summed up so far
+    int level = 0;
+    RunEnd end = RunEnd::Open;
+    std::int64_t frames = 0;
+    float x = 0, y = 0;
+    int score = 0;
+    int coins = 0;
+};
+
 // Writes down the run under way as a RunRecord: begun when the vehicle
 // starts, a tap or a continue at the vehicle's frame, closed by the crash or
 // the finish line (a continue opens it again). Room for a long run's taps is

@@ -90,6 +90,10 @@ void PlayerController::FixedUpdate() {
             Jump();
         }
     }
+    // (A replay that ends here has stopped the vehicle.)
+    if (!_isGamePlaying) {
+        return;
+    }
     ++_liveFrames;
     body->AddForce({-force * _forceMultiplier, 0.0f});
     const Vec2 v = body->velocity();

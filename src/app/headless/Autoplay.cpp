@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 
@@ -255,6 +257,7 @@ AutoplayResult Autoplayer::PlayLevel() {
     }
     result.time = Time::time() - startedAt;
     result.frames = _frames - framesBefore;
+    result.record = gm->GetRunRecorder().record();
     return result;
 }
 
@@ -341,6 +344,23 @@ bool AutoplaySession::Play(int level, AutoplayResult& result) {
     return true;
 }
 
+bool WriteRecord(const std::string& dir, const AutoplayResult& r) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path path =
+        std::filesystem::path(dir) / ("level-" + std::to_string(r.level) + ".run");
+    const std::vector<std::uint8_t> bytes = r.record.Encode();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "brevanto: cannot write the run record %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int PlayLevels(KeyValueStore& store, const Options& o, std::FILE* out,
                const Function<void(GameHost&)>& onBoot) {
     int cleared = 0;
@@ -351,6 +371,9 @@ int PlayLevels(KeyValueStore& store, const Options& o, std::FILE* out,
         AutoplayResult r;
         if (!session.Play(static_cast<int>(n), r)) {
             std::fprintf(stderr, "brevanto: the game did not reach its main menu\n");
+            return 1;
+        }
+        if (o.recordDir && !WriteRecord(*o.recordDir, r)) {
             return 1;
         }
         ++played;

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/headless/AutoplayPilot.h"
+#include "core/RunRecord.h"
 #include "platform/Function.h"
 #include "platform/render/Rect.h"
 #include "ui/EnumUI.h"
@@ -25,6 +26,7 @@ struct AutoplayResult {
     int score = 0;
     double time = 0;          // game seconds from the tap on Play until the result was stored
     std::int64_t frames = 0;  // frames run while playing it
+    RunRecord record;         // the run, as the game recorded it
 };
 
 // The automatic player on a running game. It plays as a player would: it
