@@ -369,7 +369,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     RunSummary _summary;
     // Whether the replay's end may show the run's end panels: only for the
     // player's own last run, whose level-complete panel they earned.
-    bool _replayOwnRun = false;  // the reset step's last step, while a reset runs
+    bool _replayOwnRun = false;
+    bool _replayAfterReset = false;  // the reset step's last step, while a reset runs
 };
 
 }  // namespace bv

@@ -30,7 +30,8 @@ bool GameManager::WatchReplay(const RunRecord& record) {
     _nextReplay = record;
     if (_isInRun) {
         // From a run's end panel: the usual reset first, the replay behind it.
-        ResetGame([this] { BeginReplay(); });
+        _replayAfterReset = true;
+        ResetGame();
     } else {
         BeginReplay();
     }
@@ -98,6 +99,7 @@ int GameManager::ReplayTapsDue(std::int64_t frame) {
         if (PlayerController* vehicle = playerController.Get()) {
             vehicle->StopMoving();
         }
+        _recorder.End(frame, RunEnd::Open);
         NoteRunEnd(RunEnd::Open);
         SettleRunSummary();
         ReturnMainMenu();
@@ -128,12 +130,14 @@ bool GameManager::ReplayAfterCrash() {
         return false;
     }
     if (!_replayer.HasContinueAhead()) {
-        // The record ends here. The player's own run ends as it did; another
-        // player's goes back to the menu, with nothing of it banked.
+        // The record ends here. The player's own run ends on its game-over
+        // panel again (no second offer of the continue it declined);
+        // another player's goes back to the menu.
         if (_replayOwnRun) {
-            return false;
+            UIManager::RenderPanel(EnumUI::GameOverPanel);
+        } else {
+            ReturnMainMenu();
         }
-        ReturnMainMenu();
         return true;
     }
     // The offer shows, and is taken as the recorded player took it.

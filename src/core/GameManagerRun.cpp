@@ -374,6 +374,12 @@ void GameManager::ResetStep() {
         onReset();
     }
     _isResetting = false;
+    // A replay asked for from a run's end starts once the reset is over,
+    // as a tap on Play would.
+    if (_replayAfterReset) {
+        _replayAfterReset = false;
+        BeginReplay();
+    }
 }
 
 Promise<void> GameManager::FadeEffect() {

@@ -1,0 +1,189 @@
+// Replaying run records: the golden records play back to their outcome and
+// state hash on every build; `brevanto replay` and `autoplay --record` from
+// outside; and a replay in the running game, watched from a run's end.
+#include "app/headless/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "platform/net/Reachability.h"
+#include "support/RunBrevanto.h"
+#include "support/RunHarness.h"
+#include "support/TempDir.h"
+#include "world/PlayerController.h"
+
+namespace bv {
+namespace {
+
+struct Golden {
+    std::string name, text, outcome;
+    int score = 0, coins = 0;
+    std::int64_t frames = 0;
+    std::string hash;
+};
+
+std::vector<Golden> ReadGolden() {
+    std::vector<Golden> out;
+    std::ifstream in(BREVANTO_REPLAY_GOLDEN);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        Golden g;
+        fields >> g.name >> g.text >> g.outcome >> g.score >> g.coins >> g.frames >> g.hash;
+        out.push_back(g);
+    }
+    return out;
+}
+
+class Replay : public ::testing::Test {
+  protected:
+    void TearDown() override { Reachability::ClearOverride(); }
+};
+
+TEST_F(Replay, GoldenRecordsPlayBackToTheirOutcomeAndStateHash) {
+    const std::vector<Golden> golden = ReadGolden();
+    ASSERT_GE(golden.size(), 10u) << BREVANTO_REPLAY_GOLDEN;
+    bool sawContinue = false, sawCloseCall = false, sawBoost = false;
+    for (const Golden& g : golden) {
+        SCOPED_TRACE(g.name);
+        const RunRecordResult read = DecodeRunRecordText(g.text);
+        ASSERT_TRUE(read.record) << read.error;
+        const std::optional<ReplayOutcome> o = ReplayRun(*read.record);
+        ASSERT_TRUE(o);
+        const std::string line = ReplayLine(*o);
+        EXPECT_NE(line.find("\"outcome\":\"" + g.outcome + "\""), std::string::npos) << line;
+        EXPECT_EQ(o->summary.score, g.score);
+        EXPECT_EQ(o->summary.coins, g.coins);
+        EXPECT_EQ(o->summary.frames, g.frames);
+        EXPECT_NE(line.find("\"hash\":\"" + g.hash + "\""), std::string::npos) << line;
+        EXPECT_TRUE(o->matches) << "the replayed run records itself as the record it played";
+        sawContinue |= read.record->Continues() > 0;
+        sawCloseCall |= g.score > g.coins;
+        sawBoost |= g.score >= GameManager::PointsPerBoost;
+    }
+    EXPECT_TRUE(sawContinue && sawCloseCall && sawBoost) << "the set covers what a run can hold";
+}
+
+TEST_F(Replay, TheCommandPrintsOneLineAndRefusesWhatIsNotARecord) {
+    const std::vector<Golden> golden = ReadGolden();
+    ASSERT_FALSE(golden.empty());
+    test::TempDir dir;
+    const std::string good = dir.path() + "/good.txt";
+    const std::string bad = dir.path() + "/bad.run";
+    std::ofstream(good) << golden[0].text << "\n";
+    std::ofstream(bad, std::ios::binary) << "BR\x01garbage";
+
+    const test::ProcessResult ok = test::RunBrevanto({"replay", good});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    ASSERT_EQ(ok.Lines().size(), 1u) << ok.out;
+    EXPECT_NE(ok.out.find("\"hash\":\"" + golden[0].hash + "\""), std::string::npos) << ok.out;
+
+    const test::ProcessResult damaged = test::RunBrevanto({"replay", bad});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find("not a valid run record"), std::string::npos) << damaged.err;
+
+    const test::ProcessResult missing = test::RunBrevanto({"replay", dir.path() + "/none"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+
+    EXPECT_EQ(test::RunBrevanto({"replay"}).status, 2);
+}
+
+TEST_F(Replay, AutoplayKeepsARecordOfEachLevelThatReplaysToItsScore) {
+    test::TempDir dir;
+    const test::ProcessResult played =
+        test::RunBrevanto({"autoplay", "--levels", "5-7", "--seed", "3", "--record", dir.path()});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::vector<std::string> lines = played.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (int level = 5; level <= 7; ++level) {
+        SCOPED_TRACE(level);
+        const RunRecordResult read =
+            ReadRunRecordFile(dir.path() + "/level-" + std::to_string(level) + ".run");
+        ASSERT_TRUE(read.record) << read.error;
+        EXPECT_EQ(read.record->level, level);
+        const std::optional<ReplayOutcome> o = ReplayRun(*read.record);
+        ASSERT_TRUE(o);
+        const std::string& line = lines[static_cast<std::size_t>(level - 5)];
+        EXPECT_NE(line.find("\"score\":" + std::to_string(o->summary.score) + ","),
+                  std::string::npos)
+            << line;
+        EXPECT_TRUE(o->matches);
+    }
+}
+
+TEST(ReplayInGame, AWatchedRunIgnoresThePlayersTapsAndEndsAsItWasPlayed) {
+    test::RunHarness h;
+    h.StartRun();
+    // A few taps of the player's own, then the crash, declined.
+    for (int i = 0; i < 3; ++i) {
+        h.Run(0.4);
+        h.Click("Jump");
+    }
+    h.CrashToPanel();
+    if (h.TopIs(EnumUI::ContinuePanel)) {
+        ASSERT_TRUE(h.ClickWhenReady("NoThanks", 5));
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::GameOverPanel); }, 3));
+    const RunSummary played = h.gm().GetRunSummary();
+    const RunRecord record = h.gm().GetRunRecorder().record();
+    EXPECT_GE(record.Taps(), 1);
+
+    ASSERT_TRUE(h.gm().WatchReplay(record));
+    ASSERT_TRUE(h.RunUntil([&] { return h.vehicle().IsGamePlaying(); }, 3));
+    EXPECT_TRUE(h.gm().IsReplaying());
+    // The player taps all the while: the record's taps are the run's.
+    ASSERT_TRUE(h.RunUntil(
+        [&] {
+            h.Click("Jump");
+            return !h.vehicle().IsGamePlaying();
+        },
+        60));
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::GameOverPanel); }, 3))
+        << "the player's own run ends on its game-over panel again, no second offer";
+    const RunSummary watched = h.gm().GetRunSummary();
+    EXPECT_EQ(watched.number, played.number + 1);
+    EXPECT_EQ(watched.frames, played.frames);
+    EXPECT_EQ(watched.x, played.x);
+    EXPECT_EQ(watched.y, played.y);
+    EXPECT_EQ(watched.score, played.score);
+    EXPECT_EQ(h.gm().GetRunRecorder().record(), record);
+
+    // Restart: the replay is over, the player's taps count again.
+    ASSERT_TRUE(h.ClickWhenReady("Restart"));
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_FALSE(h.gm().IsReplaying());
+}
+
+TEST(ReplayInGame, AnotherLevelsRecordIsWatchedAndThePlayersLevelComesBack) {
+    test::RunHarness h;
+    const int level = h.gm().GetCurrentLevel();
+    const LevelLayout before = h.gm().GetLevelLayout();
+    const std::uint64_t seed = h.gm().GetLevelSeed();
+    const RunRecordResult read = DecodeRunRecordText(ReadGolden().at(1).text);  // level 7
+    ASSERT_TRUE(read.record);
+    ASSERT_NE(read.record->level, level);
+    ASSERT_TRUE(h.gm().WatchReplay(*read.record));
+    EXPECT_EQ(h.gm().GetLevelLayout().level, read.record->level);
+    EXPECT_FALSE(h.gm().WatchReplay(*read.record)) << "one replay at a time";
+    // Cleared, and back to the menu: nothing banked, the player's level as it was.
+    ASSERT_TRUE(h.RunUntil([&] { return !h.gm().IsReplaying(); }, 60));
+    EXPECT_EQ(h.gm().GetRunSummary().end, RunEnd::Cleared);
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_EQ(h.gm().GetCurrentLevel(), level);
+    EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), level);
+    EXPECT_EQ(h.gm().GetLevelLayout().level, level);
+    EXPECT_EQ(h.gm().GetLevelSeed(), seed);
+    EXPECT_EQ(h.gm().GetLevelLayout().coins.size(), before.coins.size());
+}
+
+}  // namespace
+}  // namespace bv
