@@ -34,12 +34,19 @@ int RunHeadlessScript(const Options& o) {
 
 int RunInWindow(const Options& o) {
 #if BREVANTO_WINDOW
+    // A record that cannot be read is said before any window opens.
+    if (o.watchPath) {
+        if (const RunRecordResult read = ReadRunRecordFile(*o.watchPath); !read.record) {
+            std::fprintf(stderr, "brevanto: --watch: %s\n", read.error.c_str());
+            return 1;
+        }
+    }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     return RunWindow(o, BootGameInWindow);
 #else
     // The command-line build for node has the headless modes only.
     (void)o;
-    std::fputs("brevanto: this build has no window; use --headless, level or autoplay\n", stderr);
+    std::fputs("brevanto: this build has no window; use --headless, level, autoplay or replay\n", stderr);
     return 2;
 #endif
 }

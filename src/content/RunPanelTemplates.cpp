@@ -89,6 +89,13 @@ GameObject* BuildGamePanel(Scene& scene) {
         ->raycastTarget = false;
     hint->gameObject().SetActive(false);
     hud->tapHint = &hint->gameObject();
+
+    // A replay says so, under the score and the clock.
+    Text* mark = outlined(
+        ui.AddLabel("ReplayMark", f, {290, 230}, {500, 110}, texts::kReplayMark, 72, kAccent), 8);
+    mark->raycastTarget = false;
+    mark->gameObject().SetActive(false);
+    hud->replayMark = &mark->gameObject();
     return root;
 }
 
@@ -151,10 +158,15 @@ GameObject* BuildGameOverPanel(Scene& scene) {
     });
     // Restarting lands on the main menu too: both buttons take the player
     // there, behind the same reset.
-    ui.AddCaptionedButton("Home", box, {100, 750}, {290, 150}, texts::kHome, kQuiet)
-        ->onClick.AddListener([end] { end->RestartGame(); });
-    ui.AddCaptionedButton("Share", box, {410, 750}, {290, 150}, texts::kShare, kQuiet)
-        ->onClick.AddListener([end] { end->Share(); });
+    // Three to a row: a caption a size down, so each fits with room.
+    auto third = [&ui, box](const char* name, float x, const char* caption) {
+        Button* b = ui.AddButton(name, box, {x, 750}, {190, 150}, kQuiet);
+        ui.Caption(b, caption, 50);
+        return b;
+    };
+    third("Home", 100, texts::kHome)->onClick.AddListener([end] { end->RestartGame(); });
+    third("Share", 305, texts::kShare)->onClick.AddListener([end] { end->Share(); });
+    third("Watch", 510, texts::kWatch)->onClick.AddListener([end] { end->WatchReplay(); });
     ui.AddLinkButton("Website", box, {100, 930}, {600, 80}, texts::kWebsite)
         ->onClick.AddListener([end] { end->ButtonOpenUrl(build::kShareUrl); });
     return root;
@@ -171,8 +183,10 @@ GameObject* BuildLevelCompletePanel(Scene& scene) {
     WideButton(ui, box, "Next", 660, texts::kNext, kAccent)->onClick.AddListener([done] {
         done->LoadMainMenu();
     });
-    ui.AddCaptionedButton("Share", box, {100, 840}, {600, 110}, texts::kShare, kQuiet)
+    ui.AddCaptionedButton("Share", box, {100, 840}, {290, 110}, texts::kShare, kQuiet)
         ->onClick.AddListener([done] { done->Share(); });
+    ui.AddCaptionedButton("Watch", box, {410, 840}, {290, 110}, texts::kWatch, kQuiet)
+        ->onClick.AddListener([done] { done->WatchReplay(); });
     ui.AddLinkButton("Website", box, {100, 955}, {600, 75}, texts::kWebsite)
         ->onClick.AddListener([done] { done->ButtonOpenUrl(build::kShareUrl); });
     return root;

@@ -50,6 +50,8 @@ inline constexpr char kFeedbackNotSent[] =
 // --- the run's HUD -----------------------------------------------------------
 inline constexpr char kSpeed[] = "SPEED";
 inline constexpr char kTapHint[] = "Tap to switch sides";
+// Over the HUD while a recorded run plays back.
+inline constexpr char kReplayMark[] = "REPLAY";
 // A close call's floating praise, one drawn at random.
 inline constexpr const char* kPraise[] = {"Close call!", "So close!", "Whoa!",
                                           "Nice!",       "Awesome!",  "Insane!"};
@@ -70,6 +72,7 @@ inline constexpr char kRestart[] = "RESTART";
 inline constexpr char kShare[] = "SHARE";
 inline constexpr char kLevelCompleteTitle[] = "LEVEL COMPLETE";
 inline constexpr char kNext[] = "NEXT";
+inline constexpr char kWatch[] = "WATCH";  // the run that ended, played back
 
 // --- the share card and the share sheet ---------------------------------------
 inline constexpr char kCardLevelPrefix[] = "LEVEL ";         // and the level's number

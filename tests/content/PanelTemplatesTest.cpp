@@ -142,7 +142,7 @@ TEST_F(PanelTemplates, EveryPanelShowsItsNamedControls) {
     const std::vector<Case> cases = {
         {EnumUI::MainMenu, {"Play", "Settings", "Inventory", "Feedback", "Share", "Website"}, {}},
         {EnumUI::GamePanel, {"Jump", "Pause"}, {}},
-        {EnumUI::GameOverPanel, {"Restart", "Home", "Share", "Website"}, {}},
+        {EnumUI::GameOverPanel, {"Restart", "Home", "Share", "Watch", "Website"}, {}},
         {EnumUI::Settings, {"SfxToggle", "MusicToggle", "Close"}, {}},
         {EnumUI::Inventory,
          {"Slot0", "Slot1", "Slot2", "Slot3", "Slot4", "Slot5", "Slot6", "Slot7", "Slot8",
@@ -151,7 +151,7 @@ TEST_F(PanelTemplates, EveryPanelShowsItsNamedControls) {
         {EnumUI::PausePanel, {"Resume", "Home", "Settings"}, {}},
         {EnumUI::ContinuePanel, {"Continue"}, {"NoThanks"}},
         {EnumUI::AlertPanel, {"OK"}, {}},
-        {EnumUI::LevelCompletePanel, {"Next", "Share", "Website"}, {}},
+        {EnumUI::LevelCompletePanel, {"Next", "Share", "Watch", "Website"}, {}},
         {EnumUI::Feedback, {"Name", "Score", "Idea", "Submit", "Close"}, {}},
     };
     for (const Case& c : cases) {

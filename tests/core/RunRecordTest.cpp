@@ -95,18 +95,20 @@ TEST(RunRecordForm, DamagedOrForeignRecordsAreRefusedWithAReason) {
         b[at] = value;
         return b;
     };
-    auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + n);
+    };
     std::vector<std::uint8_t> trailing = good;
     trailing.insert(trailing.end() - 4, 0x00);
     // level 1, vehicle 0, seed 0, then `count` events claimed with none there
-    const std::vector<std::uint8_t> lyingCount = {'B', 'R', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0xFF, 0xFF, 0x3F, 0, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> twoContinues = {'B', 'R', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                    2, 0x03, 0x03, 0, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> overlong = {'B', 'R', 1, 0x81, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0, 0, 0, 0, 0, 0, 0};
-    const std::vector<std::uint8_t> badEnd = {'B', 'R', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0x03, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> lyingCount = {'B', 'R', 1,    1,    0,    0, 0, 0, 0, 0, 0,
+                                                  0,   0,   0xFF, 0xFF, 0x3F, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> twoContinues = {'B', 'R', 1, 1,    0,    0, 0, 0, 0, 0, 0,
+                                                    0,   0,   2, 0x03, 0x03, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> overlong = {'B', 'R', 1, 0x81, 0x00, 0, 0, 0, 0, 0,
+                                                0,   0,   0, 0,    0,    0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> badEnd = {'B', 'R', 1, 1, 0,    0, 0, 0, 0, 0,
+                                              0,   0,   0, 0, 0x03, 0, 0, 0, 0};
     const Case cases[] = {
         {"empty", {}, false, "too short"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0}, false, "does not start"},

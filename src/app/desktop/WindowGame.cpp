@@ -4,7 +4,9 @@
 #include "app/GameHost.h"
 #include "app/desktop/WindowProgram.h"
 #include "app/headless/Autoplay.h"
+#include "app/headless/Replay.h"
 #include "core/GameManager.h"
+#include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
 #include "services/ShareSheetController.h"
 
@@ -23,6 +25,34 @@ void BootGameInWindow(WindowContext& context) {
         context.drive = [&context] {
             AutoplayInFrames(context.host, [&context] { return context.step(FrameNanos(60)); });
         };
+    } else if (context.options.watchPath) {
+        context.drive = [&context] {
+            WatchInFrames(context.host, *context.options.watchPath,
+                          [&context] { return context.step(FrameNanos(60)); });
+        };
+    }
+}
+
+void WatchInFrames(GameHost& host, const std::string& path, Function<bool()> frame) {
+    const RunRecordResult read = ReadRunRecordFile(path);
+    if (!read.record) {
+        Log::Error(read.error);
+    }
+    Autoplayer player(host);
+    Function<bool()>* runner = &frame;
+    player.SetFrameRunner([runner] { return (*runner)(); });
+    // The game scene first, then its menu; the replay starts from there.
+    while (!GameManager::Instance) {
+        if (!frame()) {
+            return;
+        }
+    }
+    if (read.record && player.WaitForMenu()) {
+        if (GameManager* gm = GameManager::Instance.Get()) {
+            gm->WatchReplay(*read.record);
+        }
+    }
+    while (!player.stopped() && frame()) {
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Function.h"
 
 namespace bv {
@@ -14,5 +16,11 @@ void BootGameInWindow(WindowContext& context);
 // The automatic player, level after level, each of its frames run by `frame`
 // (false ends it): the window's --autoplay, and the window benchmarks.
 void AutoplayInFrames(GameHost& host, Function<bool()> frame);
+
+// --watch FILE: once the menu is up, the run record in FILE plays as a
+// replay; then the game goes on as ever. Each frame is a fixed 1/60 s of
+// game time, as the record's run had headless. A file that is not a record
+// is said in the log, and the game plays on.
+void WatchInFrames(GameHost& host, const std::string& path, Function<bool()> frame);
 
 }  // namespace bv

@@ -115,8 +115,12 @@ void GamePanelController::OnEnableUIPanel() {
         _time = 0;
         _minutes = 0;
     }
+    const bool replaying = gm && gm->IsReplaying();
     if (tapHint) {
-        tapHint->SetActive(gm && !gm->IsTapHintSeen());
+        tapHint->SetActive(gm && !gm->IsTapHintSeen() && !replaying);
+    }
+    if (replayMark) {
+        replayMark->SetActive(replaying);
     }
     // Scaled: a pause right at the start holds it. Only the first showing
     // waits; afterwards the flag is already set.

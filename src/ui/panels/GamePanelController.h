@@ -28,6 +28,9 @@ class GamePanelController : public UIPanelBehaviour {
     // "Tap to switch sides": shown with every run until the player's first
     // tap in one, which hides it for good.
     GameObject* tapHint = nullptr;
+    // "REPLAY": shown while the run is a record played back, whose taps are
+    // the record's.
+    GameObject* replayMark = nullptr;
 
     // The label grows for 0.1 s, shows `score` at its peak and shrinks back
     // for 0.1 s (scaled time: a pause holds the pop). Overlapping calls each

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Text.h"
+#include "ui/panels/PanelSound.h"
 
 namespace bv {
 
@@ -25,6 +26,15 @@ void RunEndPanelBehaviour::Share() {
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->Share();
     }
+}
+
+void RunEndPanelBehaviour::WatchReplay() {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!CanAct() || !gm || !gm->GetRunRecorder().hasRecord()) {
+        return;
+    }
+    PlayPanelSound(EnumSfx::Button);
+    gm->WatchReplay(gm->GetRunRecorder().record());
 }
 
 void RunEndPanelBehaviour::ButtonOpenUrl(const std::string& url) {

@@ -19,6 +19,8 @@ class RunEndPanelBehaviour : public UIPanelBehaviour {
     // A screenshot with a challenge, to the share sheet.
     void Share();
     void ButtonOpenUrl(const std::string& url);
+    // The run that just ended, played back from its start.
+    void WatchReplay();
 
   protected:
     void OnEnableUIPanel() override;
