@@ -137,7 +137,7 @@ TEST(ReplayInGame, AWatchedRunIgnoresThePlayersTapsAndEndsAsItWasPlayed) {
     const RunRecord record = h.gm().GetRunRecorder().record();
     EXPECT_GE(record.Taps(), 1);
 
-    ASSERT_TRUE(h.gm().WatchReplay(record));
+    ASSERT_TRUE(h.ClickWhenReady("Watch"));
     ASSERT_TRUE(h.RunUntil([&] { return h.vehicle().IsGamePlaying(); }, 3));
     EXPECT_TRUE(h.gm().IsReplaying());
     // The player taps all the while: the record's taps are the run's.
@@ -160,6 +160,32 @@ TEST(ReplayInGame, AWatchedRunIgnoresThePlayersTapsAndEndsAsItWasPlayed) {
     // Restart: the replay is over, the player's taps count again.
     ASSERT_TRUE(h.ClickWhenReady("Restart"));
     ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_FALSE(h.gm().IsReplaying());
+}
+
+TEST(ReplayInGame, AClearedRunWatchedFromItsPanelIsBankedOnceAfterwards) {
+    test::RunHarness h;
+    const int level = h.gm().GetCurrentLevel();
+    const int coins = h.gm().GetCoins();
+    ASSERT_TRUE(h.FinishLevel());
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::LevelCompletePanel); }, 4));
+    const RunSummary played = h.gm().GetRunSummary();
+    ASSERT_GT(played.score, 0);
+
+    ASSERT_TRUE(h.ClickWhenReady("Watch"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.vehicle().IsGamePlaying(); }, 3));
+    EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), level) << "nothing banked by watching";
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::LevelCompletePanel); }, 120));
+    const RunSummary watched = h.gm().GetRunSummary();
+    EXPECT_EQ(watched.end, RunEnd::Cleared);
+    EXPECT_EQ(watched.frames, played.frames);
+    EXPECT_EQ(watched.score, played.score);
+
+    // The player cleared it: Next banks that score, once.
+    ASSERT_TRUE(h.ClickWhenReady("Next"));
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_EQ(h.gm().GetCoins(), coins + played.score);
+    EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), level + 1);
     EXPECT_FALSE(h.gm().IsReplaying());
 }
 
