@@ -52,8 +52,8 @@ void BM_ReplayLevels1To100(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(records.size());
     state.counters["matched"] = matched;
-    state.counters["levels/s"] = benchmark::Counter(
-        static_cast<double>(records.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["levels/s"] = benchmark::Counter(static_cast<double>(records.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
     bv::Reachability::ClearOverride();
 }
 BENCHMARK(BM_ReplayLevels1To100)->Iterations(1)->Unit(benchmark::kSecond);

@@ -130,6 +130,9 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void SetPlayer(EnumPlayer player);
     int GetPlayer() const;
     void Share();  // a screenshot with the challenge text, to the share sheet (share buttons)
+    // The web address in the challenge text: from a run's end panels it
+    // carries the run's record as a "#run=" fragment.
+    std::string ShareAddress() const;
     // Course.
     float GetStartVelocity() const { return _startVelocity; }
     void SpawnPath(Vec3 currentPathPosition);

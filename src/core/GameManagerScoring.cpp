@@ -128,6 +128,16 @@ void GameManager::StopPlayerExtraParticles() {
     }
 }
 
+std::string GameManager::ShareAddress() const {
+    // Shared from a run's end, the address carries the run, for a friend to
+    // watch and race; the rest of the text is as ever.
+    std::string address = build::kShareUrl;
+    if (_isInRun && !_isRunLive && _recorder.hasRecord()) {
+        address += "#run=" + _recorder.record().ToText();
+    }
+    return address;
+}
+
 void GameManager::Share() {
     ScreenCapture* capture = ScreenCapture::Instance.Get();
     if (!capture) {
@@ -136,10 +146,11 @@ void GameManager::Share() {
     }
     // The sheet opens only once the picture is on disk; a picture that could
     // not be taken or written opens nothing and says why.
+    const std::string address = ShareAddress();
     capture->CaptureScreen()
-        .Then([](const std::string& path) {
+        .Then([address](const std::string& path) {
             Device::Share({path, texts::kShareSubject, texts::kShareSubject,
-                           std::string(texts::kShareChallenge) + "[" + build::kShareUrl + "]"});
+                           std::string(texts::kShareChallenge) + "[" + address + "]"});
         })
         .Catch([](const std::string& error) { Log::Warning("Nothing was shared: " + error); });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "core/GameManager.h"
 #include "platform/net/Reachability.h"
 #include "support/RunBrevanto.h"
@@ -187,6 +188,26 @@ TEST(ReplayInGame, AClearedRunWatchedFromItsPanelIsBankedOnceAfterwards) {
     EXPECT_EQ(h.gm().GetCoins(), coins + played.score);
     EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), level + 1);
     EXPECT_FALSE(h.gm().IsReplaying());
+}
+
+TEST(ReplayInGame, SharedFromTheGameOverPanelTheAddressCarriesTheRun) {
+    test::RunHarness h;
+    EXPECT_EQ(h.gm().ShareAddress(), build::kShareUrl) << "from the menu: the address alone";
+    h.StartRun();
+    h.Run(0.5);
+    EXPECT_EQ(h.gm().ShareAddress(), build::kShareUrl) << "no run mid-way";
+    h.CrashToPanel();
+    if (h.TopIs(EnumUI::ContinuePanel)) {
+        ASSERT_TRUE(h.ClickWhenReady("NoThanks", 5));
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::GameOverPanel); }, 3));
+    const std::string address = h.gm().ShareAddress();
+    const std::string marker = std::string(build::kShareUrl) + "#run=";
+    ASSERT_EQ(address.rfind(marker, 0), 0u) << address;
+    const RunRecordResult read = DecodeRunRecordText(address.substr(marker.size()));
+    ASSERT_TRUE(read.record) << read.error << ": " << address;
+    EXPECT_EQ(*read.record, h.gm().GetRunRecorder().record());
+    EXPECT_EQ(read.record->end, RunEnd::Crashed);
 }
 
 TEST(ReplayInGame, AnotherLevelsRecordIsWatchedAndThePlayersLevelComesBack) {
