@@ -32,7 +32,7 @@ bool SameOptions(const Options& a, const Options& b) {
            a.screenshotAfter == b.screenshotAfter && a.screenshotFile == b.screenshotFile &&
            a.frames == b.frames && a.noFrameCap == b.noFrameCap && a.quiet == b.quiet &&
            a.feedbackUrl == b.feedbackUrl && a.recordDir == b.recordDir &&
-           a.replayPath == b.replayPath && a.watchPath == b.watchPath;
+           a.replayPath == b.replayPath && a.watchPath == b.watchPath && a.racePath == b.racePath;
 }
 
 // What a mode does not read stays as it was: nothing is silently ignored.
@@ -41,7 +41,7 @@ void CheckOnlyTheModesOwn(const Options& o) {
     if (o.mode != Mode::Window) {
         Expect(o.width == defaults.width && o.height == defaults.height && !o.fullscreen &&
                    !o.autoplay && !o.screenshotAfter && !o.frames && !o.noFrameCap && !o.quiet &&
-                   !o.watchPath,
+                   !o.watchPath && !o.racePath,
                "window options only in the window");
     }
     if (o.mode != Mode::Window && o.mode != Mode::Script) {

@@ -94,6 +94,15 @@ bool Watch(Options& o, const std::string* v, std::string& error) {
     return true;
 }
 
+bool Race(Options& o, const std::string* v, std::string& error) {
+    if (v[0].empty()) {
+        error = "--race needs a run record file";
+        return false;
+    }
+    o.racePath = v[0];
+    return true;
+}
+
 bool Size(Options& o, const std::string* v, std::string& error) {
     int w = 0, h = 0;
     if (!ParseSize(v[0], w, h)) {
@@ -200,6 +209,11 @@ void WriteWatch(const Options& o, std::vector<std::string>& out) {
         Add(out, {"--watch", *o.watchPath});
     }
 }
+void WriteRace(const Options& o, std::vector<std::string>& out) {
+    if (o.racePath) {
+        Add(out, {"--race", *o.racePath});
+    }
+}
 void WriteSize(const Options& o, std::vector<std::string>& out) {
     Add(out, {"--size", std::to_string(o.width) + "x" + std::to_string(o.height)});
 }
@@ -257,6 +271,8 @@ constexpr OptionSpec kOptions[] = {
      WriteScreenshotAfter},
     {"--watch", "FILE", kInWindow, "watch the run record FILE (from the menu, as a replay)", Watch,
      WriteWatch},
+    {"--race", "FILE", kInWindow, "race the run record FILE: its level, with its run as a ghost",
+     Race, WriteRace},
     {"--frames", "N", kInWindow, "quit after N frames", Frames, WriteFrames},
     {"--no-frame-cap", "", kInWindow, "ignore the 60 fps target", NoFrameCap, WriteNoFrameCap},
     {"--quiet", "", kInWindow, "no log lines on stdout", Quiet, WriteQuiet},

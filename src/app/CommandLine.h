@@ -38,6 +38,7 @@ struct Options {
     bool quiet = false;
     std::optional<std::string> feedbackUrl;
     std::optional<std::string> watchPath;  // a run record to watch on start
+    std::optional<std::string> racePath;   // a run record to race as a ghost
 };
 
 struct ParseResult {

@@ -41,6 +41,21 @@ int RunInWindow(const Options& o) {
             return 1;
         }
     }
+    if (o.racePath) {
+        const RunRecordResult read = ReadRunRecordFile(*o.racePath);
+        if (!read.record) {
+            std::fprintf(stderr, "brevanto: --race: %s\n", read.error.c_str());
+            return 1;
+        }
+        // The ghost's path comes from a replay on a game of its own, which
+        // is over before the window's game starts.
+        std::vector<GhostPose> path = GhostPathOf(*read.record);
+        if (path.empty()) {
+            std::fprintf(stderr, "brevanto: --race: the game could not replay the record\n");
+            return 1;
+        }
+        SetWindowRace(*read.record, std::move(path));
+    }
     Paths::SetPersistentDataPath(o.dataDir ? *o.dataDir : Paths::DefaultDataPath());
     return RunWindow(o, BootGameInWindow);
 #else

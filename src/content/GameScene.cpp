@@ -25,6 +25,7 @@
 #include "world/CameraFollow.h"
 #include "world/CameraFollowStopper.h"
 #include "world/CoinAnimator.h"
+#include "world/GhostVehicle.h"
 #include "world/PlayerController.h"
 #include "world/TextAnimator.h"
 #include "world/TextComponent.h"
@@ -116,6 +117,28 @@ void AddVehicle(Scene& scene, GameSceneObjects& s) {
     }
     GameObject* nose = scene.CreateObject("RayCastPoint", vehicle);
     nose->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});  // the top edge of the picture
+}
+
+// A raced run's ghost: the vehicle's picture, translucent and just behind
+// it, with a trail of its own; no body, no collider. Hidden until a race.
+void AddGhost(Scene& scene, GameSceneObjects& s) {
+    const Tuning& t = GameTuning();
+    GameObject* ghost = scene.CreateObject("Ghost");
+    ghost->tag = "Ghost";
+    ghost->transform().SetLocalPosition(t.vehicleStart);
+    auto* picture = ghost->AddComponent<SpriteRenderer>();
+    picture->sortingOrder = t.vehicleSortingOrder - 1;
+    picture->color = Color{1, 1, 1, GhostVehicle::Alpha};
+    // The first vehicle until a race names the record's.
+    picture->sprite = VehicleCatalogue().playerDictionary.at(EnumPlayer::Default).sprite;
+    picture->transform().SetLocalScale({t.vehicleSize, t.vehicleSize, 1.0f});
+    ParticleSystem* trail = AddEffect(scene, "GhostTrail", &ghost->transform());
+    effects::DesignTrail(*trail);
+    trail->startColor = trail->startColor.WithAlpha(trail->startColor.a * GhostVehicle::Alpha);
+    s.ghost = ghost->AddComponent<GhostVehicle>();
+    s.ghost->picture = RefOf(picture);
+    s.ghost->trail = RefOf(trail);
+    ghost->SetActive(false);
 }
 
 // The camera follows the vehicle, and stops a little before the finish line.
@@ -241,6 +264,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     AddCameraFollow(scene, s);
     AddCloseCallEffects(scene, s);
     s.playerController = AddPlayerController(s);
+    AddGhost(scene, s);
 
     // The run controller, wired to the scene. Its Awake applies the first
     // theme to these pieces, so they must all exist first: the build scope
@@ -269,6 +293,7 @@ GameSceneObjects BuildGameScene(Scene& scene) {
     }
     gm->playerData = VehicleCatalogue();
     gm->playerController = RefOf(s.playerController);
+    gm->ghost = RefOf(s.ghost);
     gm->cameraFollow = RefOf(s.cameraFollow);
     AddRunOverlay(scene, *gm, *cameraObject);
     s.gameManager = gm;

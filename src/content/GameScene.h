@@ -11,6 +11,7 @@ class CoinAnimator;
 class Collider2D;
 class FastMobileBloom;
 class GameManager;
+class GhostVehicle;
 class ParticleSystem;
 class PlayerController;
 class Rigidbody2D;
@@ -40,6 +41,7 @@ struct GameSceneObjects {
     GameObject* flash = nullptr;
 
     PlayerController* playerController = nullptr;
+    GhostVehicle* ghost = nullptr;
     Rigidbody2D* vehicleBody = nullptr;
     Collider2D* vehicleCollider = nullptr;
     CameraFollow* cameraFollow = nullptr;

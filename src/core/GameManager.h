@@ -37,6 +37,8 @@ class RectTransform;
 class Image;
 class Text;
 class PlayerController;
+class GhostVehicle;
+struct GhostPose;
 class CameraFollow;
 class GamePanelController;
 
@@ -75,6 +77,7 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     float time = 0;
     int minutes = 0;
     Ref<PlayerController> playerController;
+    Ref<GhostVehicle> ghost;
     Ref<CameraFollow> cameraFollow;
     Ref<GamePanelController> gamePanelController;
     Ref<Animator> cameraAnimator;
@@ -223,6 +226,16 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // reset.
     bool WatchReplay(const RunRecord& record);
     bool IsReplaying() const { return _replayer.active(); }
+    // A shared run to race: its level is laid out (with its coins) for the
+    // runs that follow, each with the record's vehicle beside the player's
+    // as a ghost at `path` (where the record's vehicle was, frame by frame).
+    // Crossing the finish line ends the race: on the player's own level it
+    // is banked as ever; on another, the menu comes back with nothing
+    // banked and the player's level laid out again.
+    void SetRace(const RunRecord& record, std::vector<GhostPose> path);
+    bool IsRacing() const { return _raceArmed; }
+    // The live vehicle's frame.
+    std::int64_t GetVehicleFrame() const { return VehicleFrame(); }
     // The last run's end, complete once its end panel would show.
     const RunSummary& GetRunSummary() const { return _summary; }
     // From the vehicle: a side switch at its frame, and the taps a replay
@@ -274,6 +287,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     void BeginReplay();
     void EndReplay();
     void ShowVehicle(int vehicle);
+    // The layout the next run needs: the race's, else the player's own.
+    void LayOutForNextRun();
     // What a replay does where a run's end panels would come: true when it
     // took over (the recorded continue, or the menu after another player's
     // run).
@@ -373,7 +388,9 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // Whether the replay's end may show the run's end panels: only for the
     // player's own last run, whose level-complete panel they earned.
     bool _replayOwnRun = false;
-    bool _replayAfterReset = false;  // the reset step's last step, while a reset runs
+    bool _replayAfterReset = false;
+    RunRecord _race;
+    bool _raceArmed = false;  // the reset step's last step, while a reset runs
 };
 
 }  // namespace bv

@@ -5,6 +5,7 @@
 #include "platform/tween/Tween.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelBehaviour.h"
+#include "world/GhostVehicle.h"
 #include "world/PlayerController.h"
 
 namespace bv {
@@ -57,12 +58,37 @@ void GameManager::EndReplay() {
     }
     _replayer.Stop();
     ShowVehicle(GetPlayer());
-    if (_layout.level != _currentLevel || _levelSeed != _playerSeed) {
-        RelayLevel(_currentLevel, _playerSeed);
+    LayOutForNextRun();
+}
+
+void GameManager::LayOutForNextRun() {
+    const int level = _raceArmed ? _race.level : _currentLevel;
+    const std::uint64_t seed = _raceArmed ? _race.seed : _playerSeed;
+    if (_layout.level != level || _levelSeed != seed) {
+        RelayLevel(level, seed);
     }
 }
 
+void GameManager::SetRace(const RunRecord& record, std::vector<GhostPose> path) {
+    GhostVehicle* g = ghost.Get();
+    if (!g) {
+        return;
+    }
+    g->SetPath(std::move(path));
+    _race = record;
+    _raceArmed = true;
+    if (!_isInRun && !_isResetting && !IsReplaying()) {
+        LayOutForNextRun();
+    }
+    Log::Info("Race against a run of level " + std::to_string(record.level));
+}
+
 void GameManager::RelayLevel(int level, std::uint64_t seed) {
+    // The lane too, as a reset clears it: its sections take the new
+    // level's colour as they come back.
+    if (_pathPool) {
+        _pathPool->DeactivateAll();
+    }
     if (_coinPool) {
         _coinPool->DeactivateAll();
     }
@@ -161,6 +187,15 @@ bool GameManager::ReplayAfterCrash() {
 }
 
 bool GameManager::ReplayAfterFinish() {
+    if (_raceArmed && !_replayer.active()) {
+        // The race is won: on the player's own level it is theirs to bank.
+        _raceArmed = false;
+        if (_race.level == _currentLevel) {
+            return false;
+        }
+        ReturnMainMenu();
+        return true;
+    }
     if (!_replayer.active() || _replayOwnRun) {
         return false;
     }

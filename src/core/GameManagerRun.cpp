@@ -13,6 +13,7 @@
 #include "platform/device/Random.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/Tween.h"
@@ -23,6 +24,7 @@
 #include "ui/panels/GamePanelController.h"
 #include "world/CameraFollow.h"
 #include "world/CoinAnimator.h"
+#include "world/GhostVehicle.h"
 #include "world/PlayerController.h"
 
 namespace bv {
@@ -117,6 +119,19 @@ void GameManager::OnCameraInPlace(int run) {
     const int shown = IsReplaying() ? _replayer.record().vehicle : GetPlayer();
     _recorder.Begin(_layout.level, shown >= 0 && shown < RunRecord::VehicleCount ? shown : 0,
                     _levelSeed);
+    GhostVehicle* g = ghost.Get();
+    if (g && _raceArmed && _layout.level == _race.level && _levelSeed == _race.seed) {
+        // The record's vehicle, in the player's vehicle's colour, see-through.
+        SpriteRenderer* picture = g->picture.Get();
+        const auto it = playerData.playerDictionary.find(static_cast<EnumPlayer>(_race.vehicle));
+        if (picture && it != playerData.playerDictionary.end()) {
+            picture->sprite = it->second.sprite;
+        }
+        if (const SpriteRenderer* own = playerSpriteRenderer.Get(); picture && own) {
+            picture->color = own->color.WithAlpha(GhostVehicle::Alpha);
+        }
+        g->Begin();
+    }
     Play(cameraParticles);
 }
 
@@ -347,7 +362,11 @@ void GameManager::ResetStep() {
     _score = 0;
     _runCoins = 0;
     _recorder.Finish(VehicleFrame());
+    if (GhostVehicle* g = ghost.Get()) {
+        g->Hide();
+    }
     EndReplay();
+    LayOutForNextRun();
     if (vehicle) {
         vehicle->ResetPosition();
     }

@@ -16,6 +16,7 @@
 #include "support/RunBrevanto.h"
 #include "support/RunHarness.h"
 #include "support/TempDir.h"
+#include "world/GhostVehicle.h"
 #include "world/PlayerController.h"
 
 namespace bv {
@@ -230,6 +231,63 @@ TEST(ReplayInGame, AnotherLevelsRecordIsWatchedAndThePlayersLevelComesBack) {
     EXPECT_EQ(h.gm().GetLevelLayout().level, level);
     EXPECT_EQ(h.gm().GetLevelSeed(), seed);
     EXPECT_EQ(h.gm().GetLevelLayout().coins.size(), before.coins.size());
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+const Golden& GoldenNamed(const std::vector<Golden>& all, const std::string& name) {
+    for (const Golden& g : all) {
+        if (g.name == name) {
+            return g;
+        }
+    }
+    ADD_FAILURE() << "no golden record " << name;
+    return all.front();
+}
+
+TEST(RaceInGame, TheGhostFollowsItsRecordAndNeverChangesTheLiveRun) {
+    const std::vector<Golden> golden = ReadGolden();
+    const RunRecord live = *DecodeRunRecordText(GoldenNamed(golden, "level-7").text).record;
+    const RunRecord raced =
+        *DecodeRunRecordText(GoldenNamed(golden, "level-7-close-calls-crash").text).record;
+    ASSERT_EQ(live.seed, raced.seed) << "both on the same layout of level 7";
+    // The same taps without a ghost, and the ghost's path, each on a game of
+    // its own before the one that races.
+    const std::optional<ReplayOutcome> alone = ReplayRun(live);
+    ASSERT_TRUE(alone);
+    const std::vector<GhostPose> path = GhostPathOf(raced);
+    ASSERT_GT(path.size(), 600u);
+    EXPECT_FALSE(path.back().shown) << "the raced run crashed";
+
+    test::RunHarness h;
+    h.gm().SetRace(raced, path);
+    EXPECT_TRUE(h.gm().IsRacing());
+    EXPECT_EQ(h.gm().GetLevelLayout().level, 7) << "the race's level is laid out";
+    GhostVehicle* ghost = h.gm().ghost.Get();
+    ASSERT_TRUE(ghost);
+    ASSERT_TRUE(h.gm().WatchReplay(live));
+    ASSERT_TRUE(h.RunUntil([&] { return h.vehicle().IsGamePlaying(); }, 3));
+    h.Run(2);
+    ASSERT_TRUE(ghost->gameObject().activeSelf());
+    const auto at = static_cast<std::size_t>(h.gm().GetVehicleFrame());
+    EXPECT_EQ(ghost->transform().position().y, path.at(at).y);
+    EXPECT_EQ(ghost->transform().position().x, path.at(at).x);
+    ASSERT_TRUE(h.RunUntil([&] { return !h.gm().IsReplaying(); }, 60));
+    const RunSummary& raced_live = h.gm().GetRunSummary();
+    EXPECT_EQ(raced_live.end, alone->summary.end);
+    EXPECT_EQ(raced_live.frames, alone->summary.frames);
+    EXPECT_EQ(raced_live.x, alone->summary.x);
+    EXPECT_EQ(raced_live.y, alone->summary.y);
+    EXPECT_EQ(raced_live.score, alone->summary.score);
+    EXPECT_EQ(raced_live.coins, alone->summary.coins);
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_FALSE(ghost->gameObject().activeSelf()) << "hidden between runs";
+    EXPECT_TRUE(h.gm().IsRacing()) << "a watched replay does not end the race";
+    EXPECT_EQ(h.gm().GetLevelLayout().level, 7);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/desktop/WindowGame.h"
 
+#include <optional>
+
 #include "app/FocusPause.h"
 #include "app/GameHost.h"
 #include "app/desktop/WindowProgram.h"
@@ -11,6 +13,43 @@
 #include "services/ShareSheetController.h"
 
 namespace bv {
+
+namespace {
+
+struct WindowRace {
+    RunRecord record;
+    std::vector<GhostPose> path;
+};
+std::optional<WindowRace>& PendingRace() {
+    static std::optional<WindowRace> race;
+    return race;
+}
+
+// Runs frames until the menu is up, hands the race over, then runs on.
+void RaceInFrames(GameHost& host, Function<bool()> frame) {
+    Autoplayer player(host);
+    Function<bool()>* runner = &frame;
+    player.SetFrameRunner([runner] { return (*runner)(); });
+    while (!GameManager::Instance) {
+        if (!frame()) {
+            return;
+        }
+    }
+    if (std::optional<WindowRace>& race = PendingRace(); race && player.WaitForMenu()) {
+        if (GameManager* gm = GameManager::Instance.Get()) {
+            gm->SetRace(race->record, std::move(race->path));
+        }
+        race.reset();
+    }
+    while (!player.stopped() && frame()) {
+    }
+}
+
+}  // namespace
+
+void SetWindowRace(const RunRecord& record, std::vector<GhostPose> path) {
+    PendingRace() = WindowRace{record, std::move(path)};
+}
 
 void BootGameInWindow(WindowContext& context) {
     Input& input = context.host.engine().input();
@@ -24,6 +63,10 @@ void BootGameInWindow(WindowContext& context) {
         // drawing falls behind.
         context.drive = [&context] {
             AutoplayInFrames(context.host, [&context] { return context.step(FrameNanos(60)); });
+        };
+    } else if (PendingRace()) {
+        context.drive = [&context] {
+            RaceInFrames(context.host, [&context] { return context.step(FrameNanos(60)); });
         };
     } else if (context.options.watchPath) {
         context.drive = [&context] {

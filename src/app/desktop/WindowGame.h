@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "core/RunRecord.h"
 #include "platform/Function.h"
+#include "world/GhostVehicle.h"
 
 namespace bv {
 
@@ -21,6 +23,11 @@ void AutoplayInFrames(GameHost& host, Function<bool()> frame);
 // replay; then the game goes on as ever. Each frame is a fixed 1/60 s of
 // game time, as the record's run had headless. A file that is not a record
 // is said in the log, and the game plays on.
+// --race FILE: the record and its ghost's path, set before the window opens;
+// once the menu is up the game races it. Each frame is a fixed 1/60 s of game
+// time, so the ghost keeps the step of the run it was recorded from.
+void SetWindowRace(const RunRecord& record, std::vector<GhostPose> path);
+
 void WatchInFrames(GameHost& host, const std::string& path, Function<bool()> frame);
 
 }  // namespace bv

@@ -14,6 +14,7 @@
 #include "platform/device/Printable.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/MemoryStore.h"
+#include "world/PlayerController.h"
 
 namespace bv {
 namespace {
@@ -71,7 +72,8 @@ std::uint64_t RunStateHash(const RunSummary& s, const RunRecord& replayed) {
     return h;
 }
 
-std::optional<ReplayOutcome> ReplayRun(const RunRecord& record, std::optional<std::uint64_t> seed) {
+std::optional<ReplayOutcome> ReplayRun(const RunRecord& record, std::optional<std::uint64_t> seed,
+                                       std::vector<GhostPose>* ghost) {
     // Online, as every recorded run with a continue was.
     Reachability::SetOverride(NetworkReachability::ViaLocalAreaNetwork);
     MemoryStore store;
@@ -97,8 +99,20 @@ std::optional<ReplayOutcome> ReplayRun(const RunRecord& record, std::optional<st
     }
     const double seconds = static_cast<double>(record.endFrame) * 0.02 + kSettleSeconds;
     const auto frames = static_cast<std::int64_t>(seconds * 60.0);
+    const PlayerController* vehicle = gm->playerController.Get();
     for (std::int64_t i = 0; i < frames && gm->IsReplaying(); ++i) {
         host.Frame(FrameNanos(60));
+        if (ghost && vehicle && (gm->IsRunLive() || !ghost->empty())) {
+            const Vec3 p = vehicle->transform().position();
+            const GhostPose pose{p.x, p.y, vehicle->IsGamePlaying()};
+            // One pose a frame of the vehicle's; a frame drawn without a step
+            // of it writes the same frame again.
+            const auto at = static_cast<std::size_t>(vehicle->liveFrames());
+            if (ghost->size() <= at) {
+                ghost->resize(at + 1, ghost->empty() ? pose : ghost->back());
+            }
+            (*ghost)[at] = pose;
+        }
     }
     if (gm->IsReplaying()) {
         return std::nullopt;
@@ -109,6 +123,15 @@ std::optional<ReplayOutcome> ReplayRun(const RunRecord& record, std::optional<st
     out.matches = out.replayed == record;
     out.hash = RunStateHash(out.summary, out.replayed);
     return out;
+}
+
+std::vector<GhostPose> GhostPathOf(const RunRecord& record) {
+    std::vector<GhostPose> path;
+    if (!ReplayRun(record, std::nullopt, &path)) {
+        path.clear();
+    }
+    Reachability::ClearOverride();
+    return path;
 }
 
 std::string ReplayLine(const ReplayOutcome& o) {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "core/RunRecord.h"
 #include "core/RunRecorder.h"
+#include "world/GhostVehicle.h"
 
 namespace bv {
 
@@ -23,8 +25,15 @@ struct ReplayOutcome {
 // Plays `record` on a freshly booted headless game (a throwaway store, the
 // record's level) at 60 frames a second, until the run is over. Nullopt when
 // the game did not get that far.
+// `ghost`, when given, gets where the vehicle was at each of its frames.
 std::optional<ReplayOutcome> ReplayRun(const RunRecord& record,
-                                       std::optional<std::uint64_t> seed = std::nullopt);
+                                       std::optional<std::uint64_t> seed = std::nullopt,
+                                       std::vector<GhostPose>* ghost = nullptr);
+
+// The ghost of `record` for a race: the vehicle's pose at each of its frames,
+// from a replay of it (empty when the game could not replay it). The network
+// override the replay sets is cleared again.
+std::vector<GhostPose> GhostPathOf(const RunRecord& record);
 
 // The state hash: FNV-1a (64-bit) over the summary (the position as its
 // float bits) and the replayed record's bytes.
