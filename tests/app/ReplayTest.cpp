@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "app/headless/Autoplay.h"
 #include "core/GameManager.h"
 #include "platform/net/Reachability.h"
 #include "support/RunBrevanto.h"
@@ -288,6 +289,47 @@ TEST(RaceInGame, TheGhostFollowsItsRecordAndNeverChangesTheLiveRun) {
     EXPECT_FALSE(ghost->gameObject().activeSelf()) << "hidden between runs";
     EXPECT_TRUE(h.gm().IsRacing()) << "a watched replay does not end the race";
     EXPECT_EQ(h.gm().GetLevelLayout().level, 7);
+}
+
+TEST(RaceInGame, WonOnThePlayersOwnLevelItIsBankedOnAnotherTheMenuComesBack) {
+    const std::vector<Golden> golden = ReadGolden();
+    const RunRecord one = *DecodeRunRecordText(GoldenNamed(golden, "level-1").text).record;
+    const RunRecord seven = *DecodeRunRecordText(GoldenNamed(golden, "level-7").text).record;
+    const std::vector<GhostPose> onePath = GhostPathOf(one);
+    const std::vector<GhostPose> sevenPath = GhostPathOf(seven);
+
+    test::RunHarness h;  // a player on level 1
+    const std::uint64_t ownSeed = h.gm().GetLevelSeed();
+    const int coins = h.gm().GetCoins();
+
+    // Level 7 raced and cleared: nothing banked, level 1 laid out again.
+    h.gm().SetRace(seven, sevenPath);
+    {
+        // The automatic player plays it; no end panel comes, the menu does.
+        Autoplayer player(h.host);
+        ASSERT_TRUE(player.TapPlay());
+        EXPECT_EQ(player.PlayToOutcome(90), EnumUI::GamePanel);
+    }
+    EXPECT_EQ(h.gm().GetRunSummary().end, RunEnd::Cleared);
+    EXPECT_FALSE(h.gm().IsRacing());
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_EQ(h.gm().GetCoins(), coins);
+    EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), 1);
+    EXPECT_EQ(h.gm().GetLevelLayout().level, 1);
+    EXPECT_EQ(h.gm().GetLevelSeed(), ownSeed);
+
+    // Level 1 raced (the friend's coins) and cleared: the player's to bank.
+    h.gm().SetRace(one, onePath);
+    EXPECT_EQ(h.gm().GetLevelSeed(), one.seed);
+    ASSERT_TRUE(h.FinishLevel());
+    ASSERT_TRUE(h.RunUntil([&] { return h.TopIs(EnumUI::LevelCompletePanel); }, 4));
+    const int score = h.gm().GetScore();
+    ASSERT_TRUE(h.ClickWhenReady("Next"));
+    ASSERT_TRUE(h.BackOnMenu());
+    EXPECT_FALSE(h.gm().IsRacing());
+    EXPECT_EQ(h.gm().GetCoins(), coins + score);
+    EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), 2);
+    EXPECT_EQ(h.gm().GetLevelLayout().level, 2);
 }
 
 }  // namespace
