@@ -41,6 +41,21 @@ TEST(CommandLine, ModesAndOptions) {
     EXPECT_DOUBLE_EQ(*r.options.screenshotAfter, 2.5);
     EXPECT_EQ(r.options.screenshotFile, "out.png");
     EXPECT_EQ(*r.options.frames, 10);
+
+    r = ParseCommandLine({"replay", "run.txt", "--seed", "2"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.mode, Mode::Replay);
+    EXPECT_EQ(r.options.replayPath, "run.txt");
+
+    r = ParseCommandLine({"autoplay", "--levels", "1-3", "--record", "runs"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(*r.options.recordDir, "runs");
+
+    r = ParseCommandLine({"--watch", "a.run", "--race", "b.run"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.mode, Mode::Window);
+    EXPECT_EQ(*r.options.watchPath, "a.run");
+    EXPECT_EQ(*r.options.racePath, "b.run");
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -65,6 +80,10 @@ TEST(CommandLine, UsageErrors) {
         {"--screenshot-after", "1"},
         {"--json"},
         {"frobnicate"},
+        {"replay"},
+        {"replay", "a.run", "b.run"},
+        {"autoplay", "--levels", "1-2", "--record", ""},
+        {"--watch", ""},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
@@ -94,6 +113,10 @@ TEST(CommandLine, AnOptionIsRefusedInAModeItDoesNotApplyTo) {
         {"--headless", "--script", "s.txt", "--levels", "1-2"},
         {"--json"},
         {"--levels", "1-2"},
+        {"replay", "a.run", "--record", "runs"},
+        {"replay", "a.run", "--watch", "b.run"},
+        {"level", "1", "--race", "b.run"},
+        {"--record", "runs"},
     };
     for (const auto& args : refused) {
         const bv::ParseResult r = ParseCommandLine(args);
