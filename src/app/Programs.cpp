@@ -61,7 +61,8 @@ int RunInWindow(const Options& o) {
 #else
     // The command-line build for node has the headless modes only.
     (void)o;
-    std::fputs("brevanto: this build has no window; use --headless, level, autoplay or replay\n", stderr);
+    std::fputs("brevanto: this build has no window; use --headless, level, autoplay or replay\n",
+               stderr);
     return 2;
 #endif
 }

@@ -22,7 +22,8 @@ target_compile_definitions(brevanto_tests PRIVATE
   BREVANTO_FONT_FILE="${BREVANTO_FONT_FILE}"
   BREVANTO_FONT_SUBSET_FILE="${BREVANTO_FONT_SUBSET_FILE}"
   BREVANTO_WINDOW_E2E="${PROJECT_SOURCE_DIR}/scripts/window-e2e.sh"
-  BREVANTO_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+  BREVANTO_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus"
+  BREVANTO_REPLAY_GOLDEN="${PROJECT_SOURCE_DIR}/tests/app/replays/golden.txt")
 # EXPECT_THROW and GoogleTest's own failure handling need exceptions, which
 # emscripten turns off by default; the game never throws, so only the tests
 # pay for them.
