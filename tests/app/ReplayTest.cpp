@@ -100,6 +100,18 @@ TEST_F(Replay, TheCommandPrintsOneLineAndRefusesWhatIsNotARecord) {
     EXPECT_EQ(test::RunBrevanto({"replay"}).status, 2);
 }
 
+TEST_F(Replay, ASharedAddressIsReadForTheRecordInItsFragment) {
+    const Golden g = ReadGolden().at(0);
+    const RunRecordResult read =
+        ReadRunRecordFile(std::string(build::kShareUrl) + "#run=" + g.text);
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_EQ(*read.record, *DecodeRunRecordText(g.text).record);
+    const RunRecordResult damaged = ReadRunRecordFile("https://x.example/#run=" + g.text + "x");
+    EXPECT_FALSE(damaged.record);
+    EXPECT_NE(damaged.error.find("the address's run: not a valid run record"), std::string::npos)
+        << damaged.error;
+}
+
 TEST_F(Replay, AutoplayKeepsARecordOfEachLevelThatReplaysToItsScore) {
     test::TempDir dir;
     const test::ProcessResult played =

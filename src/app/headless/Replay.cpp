@@ -19,6 +19,7 @@
 namespace bv {
 namespace {
 
+constexpr std::string_view kRunFragment = "#run=";
 // A record is a few hundred bytes; a file far larger is not one.
 constexpr std::size_t kMaxRecordFile = 1u << 20;
 constexpr int kUnheardSampleRate = 4000;
@@ -166,6 +167,15 @@ std::string ReplayLine(const ReplayOutcome& o) {
 }
 
 RunRecordResult ReadRunRecordFile(const std::string& path) {
+    // A shared address itself: the record is its "#run=" fragment.
+    if (const std::size_t at = path.find(kRunFragment); at != std::string::npos) {
+        RunRecordResult r =
+            DecodeRunRecordText(std::string_view(path).substr(at + kRunFragment.size()));
+        if (!r.record) {
+            r.error = "the address's run: " + r.error;
+        }
+        return r;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {std::nullopt, "cannot read " + Printable(path)};

@@ -44,7 +44,8 @@ std::uint64_t RunStateHash(const RunSummary& summary, const RunRecord& replayed)
 //  "frames":F,"position":{"x":X,"y":Y},"hash":"16 hex digits","matches":B}
 std::string ReplayLine(const ReplayOutcome& outcome);
 
-// Reads a record file (binary or text form); the error names the file.
+// Reads a record file (binary or text form), or the record in a shared web
+// address ("...#run=RECORD"); the error names the file.
 RunRecordResult ReadRunRecordFile(const std::string& path);
 
 // `brevanto replay FILE`: exit 1 (a message on stderr) for a file that is
