@@ -20,6 +20,7 @@
 #include "app/LogPrinter.h"
 #include "app/headless/GameState.h"
 #include "app/headless/Json.h"
+#include "app/headless/Replay.h"
 #include "app/web/BrowserAudio.h"
 #include "app/web/BrowserDevice.h"
 #include "app/web/BrowserStorage.h"
@@ -27,6 +28,7 @@
 #include "app/web/TextMirror.h"
 #include "app/web/TouchTaps.h"
 #include "content/Sprites.h"
+#include "core/GameManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/Log.h"
 #include "platform/device/Paths.h"
@@ -39,6 +41,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelBehaviour.h"
 #include "ui/panels/FeedbackController.h"
 
 namespace {
@@ -93,6 +97,19 @@ EM_JS(char*, bv_page_query, (const char* name), {
     const at = _malloc(size);
     stringToUTF8(value, at, size);
     return at;
+});
+
+// The run in the page address's "#run=RECORD" fragment (a shared run to
+// race), in memory the caller frees; null when there is none.
+EM_JS(char*, bv_page_run, (), {
+    const hash = location.hash;
+    const at = hash.indexOf("#run=");
+    if (at < 0) return 0;
+    const value = hash.substring(at + 5);
+    const size = lengthBytesUTF8(value) + 1;
+    const to = _malloc(size);
+    stringToUTF8(value, to, size);
+    return to;
 });
 
 // The text box over the focused field: transparent (the game draws the
@@ -180,6 +197,10 @@ class BrowserGame {
     bool OpenGl(std::string& error);
     void FitCanvas();
     void Listen();
+    // The "#run=" fragment of the address, read before the game starts.
+    void ReadSharedRun();
+    // Gives the game the shared run to race once its menu is up.
+    void HandRaceOver();
     void TapAt(float cssX, float cssY);
     void LoseFocus();
     void SyncTextBox(bool insideEvent);
@@ -200,6 +221,12 @@ class BrowserGame {
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<GameHost> _host;
     std::unique_ptr<BrowserAudio> _audio;
+    // A shared run from the address, raced once the menu is up.
+    struct SharedRun {
+        RunRecord record;
+        std::vector<GhostPose> path;
+    };
+    std::optional<SharedRun> _race;
     BrowserClipboard _clipboard;
     BrowserUrlOpener _urls;
     BrowserVibrator _vibrator;
@@ -322,6 +349,7 @@ bool BrowserGame::Start(BrowserStorage::State storage, std::string& error) {
     TextMetrics::SetCurrent(_font.get());
     FitCanvas();
 
+    ReadSharedRun();
     GameHost::Config config;
     ReadQuery(config);
     const std::string& folder = Paths::PersistentDataPath();
@@ -351,6 +379,40 @@ bool BrowserGame::Start(BrowserStorage::State storage, std::string& error) {
     Listen();
     _host->Boot();
     return true;
+}
+
+void BrowserGame::ReadSharedRun() {
+    char* run = bv_page_run();
+    if (!run) {
+        return;
+    }
+    const std::string text(run);
+    std::free(run);
+    const RunRecordResult read = DecodeRunRecordText(text);
+    if (!read.record) {
+        Log::Warning("#run= is left out: " + read.error);
+        return;
+    }
+    // The ghost's path comes from a replay on a game of its own, over
+    // before the page's game starts.
+    std::vector<GhostPose> path = GhostPathOf(*read.record);
+    if (path.empty()) {
+        Log::Warning("#run= is left out: the game could not replay it");
+        return;
+    }
+    _race = SharedRun{*read.record, std::move(path)};
+}
+
+void BrowserGame::HandRaceOver() {
+    GameManager* gm = GameManager::Instance.Get();
+    const UIManager* ui = UIManager::Instance();
+    const UIPanelBehaviour* top = ui ? ui->GetLastPanelBehaviour() : nullptr;
+    if (!gm || gm->IsResetting() || !top || top->enumUI != EnumUI::MainMenu ||
+        !top->IsRendering()) {
+        return;
+    }
+    gm->SetRace(_race->record, std::move(_race->path));
+    _race.reset();
 }
 
 void BrowserGame::Listen() {
@@ -576,6 +638,9 @@ void BrowserGame::Frame() {
         _audio->PullSilently(step / 1000.0);
     }
     _host->Frame(static_cast<std::int64_t>(step * 1e6));
+    if (_race) {
+        HandRaceOver();
+    }
     SyncTextBox(false);
     ++_frames;
     if (_frames == 1) {
