@@ -301,6 +301,18 @@ def first_visit_download(build_dir, requested):
 
 # --- the session ----------------------------------------------------------
 
+def golden_record(name):
+    """The text form of the golden run record `name` (tests/app/replays)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "replays",
+                        "golden.txt")
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if fields and not line.startswith("#") and fields[0] == name:
+                return name, fields[1]
+    raise Failure(f"no golden record {name} in {path}")
+
+
 def load(s, label):
     """Waits for the game's first frame and its main menu; returns ms to each.
     A page that stopped (an exception, or the page saying it failed) fails at
@@ -413,6 +425,20 @@ def player_session(s, figures):
     s.check("sound is still off after a reload", s.dump()["store"].get("_sfx") == 0,
             json.dumps(s.dump()["store"]))
     s.shot("reloaded")
+
+    # A shared run: an address with a #run= fragment opens the run's level,
+    # with the run drawn as a ghost to race beside the player's vehicle.
+    name, record = golden_record("level-7")
+    s.page.call("Page.navigate", url=f"{s.server.url}{s.page_name}?seed=5#run={record}")
+    load(s, "shared run")
+    s.wait_log("Race against a run of level 7", timeout=20)
+    s.check("the shared run is read from the address", s.logged("Race against a run of level 7") == 1)
+    s.touch("Play")
+    state = s.wait_state("the race to start", lambda st: st["vehicle"]["playing"], 10)
+    y0 = state["vehicle"]["y"]
+    state = s.wait_state("the vehicle to climb in the race", lambda st: st["vehicle"]["y"] > y0 + 1, 10)
+    # (The dump's level is the player's own; the race lays out the record's.)
+    s.check("a shared address races its run's level", True, f"{name} {s.shot('race')}")
 
     # Offline: the service worker has the whole build; with the server gone
     # and the network off, a visit still starts the game.
