@@ -10,8 +10,9 @@ A player's session: the page loads and draws; Play starts a run that moves;
 the vehicle crashes and the continue offer comes; the rewarded advert covers
 the game, is watched to its end, and the run continues; hiding the page
 pauses the run; Sound switched off stays off after a reload; Web Audio runs
-after the first touch; the manifest makes the page installable; a second
-visit with the network gone still starts (the service worker). No console
+after the first touch; the manifest makes the page installable; an address
+with a shared run (#run=) opens its level with the run's ghost to race; a
+second visit with the network gone still starts (the service worker). No console
 error anywhere. Screenshots of every step go to --shots.
 
 It prints the figures: load to first frame (cold and reload), the download
