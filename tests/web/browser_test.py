@@ -10,7 +10,9 @@ A player's session: the page loads and draws; Play starts a run that moves;
 the vehicle crashes and the continue offer comes; the rewarded advert covers
 the game, is watched to its end, and the run continues; hiding the page
 pauses the run; Sound switched off stays off after a reload; Web Audio runs
-after the first touch; the manifest makes the page installable; an address
+after the first touch; the manifest makes the page installable; the shop
+opens and closes; the feedback form is typed into through the page's input
+(the phone's keyboard) and sent to a local endpoint; an address
 with a shared run (#run=) opens its level with the run's ghost to race; a
 second visit with the network gone still starts (the service worker). No console
 error anywhere. Screenshots of every step go to --shots.
@@ -32,7 +34,10 @@ import signal
 import statistics
 import sys
 import tempfile
+import threading
 import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, CdpError, Timeout  # noqa: E402
@@ -302,6 +307,38 @@ def first_visit_download(build_dir, requested):
 
 # --- the session ----------------------------------------------------------
 
+class FeedbackServer:
+    """A feedback endpoint on 127.0.0.1 that keeps every form posted to it and
+    answers 200, with the CORS header a page on another port needs to read
+    the answer."""
+
+    def __init__(self):
+        self.bodies = []
+        owner = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                owner.bodies.append(self.rfile.read(length).decode("utf-8", "replace"))
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Length", "2")
+                self.end_headers()
+                self.wfile.write(b"ok")
+
+            def log_message(self, *args):
+                pass
+
+        self._httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self._httpd.server_address[1]}/feedback"
+        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+
+
 def golden_record(name):
     """The text form of the golden run record `name` (tests/app/replays)."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "replays",
@@ -426,6 +463,43 @@ def player_session(s, figures):
     s.check("sound is still off after a reload", s.dump()["store"].get("_sfx") == 0,
             json.dumps(s.dump()["store"]))
     s.shot("reloaded")
+
+    # The feedback form on a phone: a touch on a field puts the page's real
+    # input over it with the keyboard's focus; what is typed there is what
+    # the form posts.
+    feedback = FeedbackServer()
+    try:
+        target = urllib.parse.quote(feedback.url, safe="")
+        s.page.call("Page.navigate", url=f"{s.server.url}{s.page_name}?seed=4&feedback-url={target}")
+        load(s, "feedback")
+        # The shop first: it opens from the menu and closes back to it.
+        s.touch("Inventory")
+        s.wait_state("the shop", lambda st: s.panel(st, "Inventory"), 5)
+        s.check("the shop opens from the menu", True, s.shot("shop"))
+        s.touch("Close")
+        s.wait_state("the menu again", lambda st: s.panel(st, "MainMenu") and
+                     not s.panel(st, "Inventory"), 5)
+        s.touch("Feedback")
+        s.wait_state("the feedback form", lambda st: s.panel(st, "Feedback"), 5)
+        typed = {"Name": "Ana", "Idea": "More levels, please"}
+        for field, text in typed.items():
+            s.touch(field)
+            s.page.wait_for(f"the keyboard's input over {field}", lambda: s.page.evaluate(
+                "document.activeElement && document.activeElement.id === 'text-input'"),
+                5 * s.scale)
+            s.page.call("Input.insertText", text=text)
+            s.page.wait_for(f"{field} to take the text", lambda: s.page.evaluate(
+                "document.getElementById('text-input').value") == text, 5 * s.scale)
+        s.shot("feedback-typed")
+        s.touch_until("Submit", "the form to reach the endpoint", lambda: feedback.bodies)
+        s.wait_log("Feedback response code 200", timeout=15)
+        posted = urllib.parse.parse_qs(feedback.bodies[-1]) if feedback.bodies else {}
+        s.check("the feedback form is typed into with the keyboard and sent",
+                len(feedback.bodies) == 1 and
+                all(text in " ".join(sum(posted.values(), [])) for text in typed.values()),
+                f"{feedback.bodies} {s.shot('feedback-sent')}")
+    finally:
+        feedback.stop()
 
     # A shared run: an address with a #run= fragment opens the run's level,
     # with the run drawn as a ghost to race beside the player's vehicle.
