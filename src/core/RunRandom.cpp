@@ -1,6 +1,6 @@
 #include "core/RunRandom.h"
 
-#include <algorithm>
+#include "platform/device/Random.h"
 
 namespace bv {
 
@@ -12,27 +12,11 @@ std::uint64_t RunRandom::Next() {
 }
 
 int RunRandom::Range(int min, int max) {
-    if (max <= min) {
-        return min;
-    }
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    return static_cast<int>(static_cast<std::int64_t>(min) +
-                            static_cast<std::int64_t>(Next() % span));
+    return max <= min ? min : IntInRange(Next(), min, max);
 }
 
 float RunRandom::Range(float min, float max) {
-    // One of 2^24 + 1 evenly spaced points, the ends returned as given (the
-    // same mapping as the shared source's).
-    constexpr std::uint64_t kSteps = 1u << 24;
-    const std::uint64_t step = Next() % (kSteps + 1);
-    if (step == 0) {
-        return min;
-    }
-    if (step == kSteps) {
-        return max;
-    }
-    const float t = static_cast<float>(step) / static_cast<float>(kSteps);
-    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
+    return FloatInRange(Next(), min, max);
 }
 
 }  // namespace bv
