@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "platform/storage/OpenStore.h"
 
 extern char** environ;
@@ -120,11 +121,19 @@ BENCHMARK(BM_PeakMemory_GameMenu)->Unit(benchmark::kMillisecond)->Iterations(2)-
 void BM_PeakMemory_GameLevel45(benchmark::State& state) {
     const std::string data = DataDir();
     {
+        // The level counter counts only beside the first-start flag: without
+        // it the game takes the store for a first start and plays level 1.
         auto store = bv::OpenStore(data);
-        store->SetInt("_level", 45);
+        store->SetInt(bv::GameManager::InitKey, 1);
+        store->SetInt(bv::GameManager::LevelKey, 45);
     }
     RunToExit(state, {BREVANTO_BINARY, "--size", "1080x1920", "--autoplay", "--frames", "900",
                       "--no-frame-cap", "--quiet", "--data-dir", data});
+    // 900 frames do not finish level 45: a counter below it means the run
+    // played something else.
+    if (bv::OpenStore(data)->GetInt(bv::GameManager::LevelKey) < 45) {
+        state.SkipWithError("the game did not play level 45");
+    }
 }
 BENCHMARK(BM_PeakMemory_GameLevel45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
