@@ -340,6 +340,61 @@ TEST(GlRenderOutput, TinyOrEmptyOutputsNeverBreakTheFrame) {
     EXPECT_TRUE(gl.backend->lastFrame().skipped);
 }
 
+// A viewport over the whole drawable is not cleared black first: the frame
+// covers it. Bars that come back with a letterbox must be black again, not
+// what the full-size frame left there.
+TEST(GlRenderOutput, BarsAreBlackAgainAfterAFrameThatFilledTheDrawable) {
+    GlTestWindow gl(540, 960);
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();  // cleared blue
+    gl.backend->SetOutput(540, 960, {0, 0, 540, 960});
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_EQ(gl.At(5, 5), kBlue);
+    EXPECT_EQ(gl.At(535, 955), kBlue);
+
+    list.screenSize = {540, 800};
+    gl.backend->SetOutput(540, 960, {0, 80, 540, 800});
+    gl.backend->Render(list);
+    gl.Read();
+    EXPECT_EQ(gl.At(5, 5), kBlack);
+    EXPECT_EQ(gl.At(535, 955), kBlack);
+    EXPECT_EQ(gl.At(270, 480), kBlue);
+}
+
+// The atlas is drawn for the reference 1080 x 1920: at that size and above it
+// is sampled plainly, while a smaller viewport, which shrinks every sprite and
+// glyph, samples a mip chain (a sprite at a third of its size still shows its
+// average colour rather than a shimmer of texels).
+TEST(GlRenderOutput, MipChainOnlyWhereSpritesAreDrawnSmall) {
+    EXPECT_FALSE(GlRenderBackend::NeedsMipmaps({0, 0, 1080, 1920}));
+    EXPECT_FALSE(GlRenderBackend::NeedsMipmaps({0, 0, 1440, 2560}));
+    EXPECT_FALSE(GlRenderBackend::NeedsMipmaps({0, 0, 760, 1350}));
+    EXPECT_TRUE(GlRenderBackend::NeedsMipmaps({0, 0, 540, 960}));
+    EXPECT_TRUE(GlRenderBackend::NeedsMipmaps({0, 0, 1080, 1200}));
+
+    GlTestWindow gl(540, 960);
+    BV_REQUIRE_GL(gl);
+    DrawList list = World();
+    SpriteDraw square = Plain({0, 0}, {2, 2}, {0, 1, 0, 1});
+    square.sprite = SpriteLibrary::Builtin().Find("Square");
+    list.sprites.push_back(square);
+    gl.backend->SetOutput(540, 960, {0, 0, 540, 960});
+    gl.backend->Render(list);
+    EXPECT_TRUE(gl.backend->mipmapped());
+    gl.Read();
+    EXPECT_TRUE(gl.At(270, 480).Near(kGreen));
+
+    // Switching the output re-uploads the atlas in the other form; it draws
+    // the same.
+    list.screenSize = {1080, 1920};
+    list.camera.pixelsPerUnit = 120;
+    gl.backend->SetOutput(1080, 1920, {0, 0, 1080, 1920});
+    gl.backend->Render(list);
+    EXPECT_FALSE(gl.backend->mipmapped());
+    EXPECT_EQ(gl.backend->api().GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(GlRenderOutput, ReadsBackRowsFromTheTop) {
     GlTestWindow gl(540, 960);
     BV_REQUIRE_GL(gl);

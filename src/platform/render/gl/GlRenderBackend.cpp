@@ -130,6 +130,23 @@ void GlRenderBackend::SetOutput(int drawableWidth, int drawableHeight, PixelRect
     _drawableWidth = std::max(0, drawableWidth);
     _drawableHeight = std::max(0, drawableHeight);
     _viewport = viewport;
+    const bool mipmaps = NeedsMipmaps(viewport);
+    if (mipmaps != _mipmaps) {
+        _mipmaps = mipmaps;
+        _atlasDirty = true;
+    }
+}
+
+// The atlas and the glyphs are made for the reference 1080 x 1920 screen,
+// where nothing is drawn below about 0.7 of its size: plain bilinear sampling
+// shows them as well as a mip chain does, at a fraction of the texture reads
+// on a software GL and without the chain's start-up cost and memory. A
+// smaller viewport shrinks everything with it and needs the chain against
+// shimmering edges.
+bool GlRenderBackend::NeedsMipmaps(PixelRect viewport) {
+    constexpr float kSmallest = 0.7f;
+    return std::min(static_cast<float>(viewport.width) / 1080.0f,
+                    static_cast<float>(viewport.height) / 1920.0f) < kSmallest;
 }
 
 void GlRenderBackend::SetAtlas(const SpriteAtlas& atlas) {
@@ -189,7 +206,8 @@ void GlRenderBackend::UploadTexture() {
     }
     _gl.ActiveTexture(GL_TEXTURE0);
     _gl.BindTexture(GL_TEXTURE_2D, _texture);
-    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      _mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -199,7 +217,7 @@ void GlRenderBackend::UploadTexture() {
     for (int level = 0;; ++level) {
         _gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                        pixels.data());
-        if (w == 1 && h == 1) {
+        if (!_mipmaps || (w == 1 && h == 1)) {
             break;
         }
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
@@ -269,9 +287,17 @@ void GlRenderBackend::Render(const DrawList& frame) {
 
     _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     _gl.Disable(GL_SCISSOR_TEST);
-    _gl.Viewport(0, 0, _drawableWidth, _drawableHeight);
-    _gl.ClearColor(0, 0, 0, 1);
-    _gl.Clear(GL_COLOR_BUFFER_BIT);
+    // The bars around a letterboxed game are black; a viewport that covers
+    // the whole drawable is filled by the frame itself, and a full-screen
+    // clear on a software GL costs a memory fill of the window.
+    const bool bars = _viewport.x > 0 || _viewport.y > 0 ||
+                      _viewport.x + _viewport.width < _drawableWidth ||
+                      _viewport.y + _viewport.height < _drawableHeight;
+    if (bars) {
+        _gl.Viewport(0, 0, _drawableWidth, _drawableHeight);
+        _gl.ClearColor(0, 0, 0, 1);
+        _gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
 
     const bool effects = frame.camera.present && !frame.effects.empty();
     RenderTexture world;

@@ -56,6 +56,9 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     // The drawable's size and where in it the game's screen goes. The frame's
     // screen pixels (DrawList::screenSize) are stretched over `viewport`.
     void SetOutput(int drawableWidth, int drawableHeight, PixelRect viewport);
+    // Whether the atlas is sampled through a mip chain at this viewport.
+    static bool NeedsMipmaps(PixelRect viewport);
+    bool mipmapped() const { return _mipmaps; }
     PixelRect viewport() const { return _viewport; }
 
     void SetAtlas(const SpriteAtlas& atlas) override;
@@ -113,6 +116,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     const FontAtlas& _font;
     const SpriteAtlas* _atlas = nullptr;
     bool _atlasDirty = false;
+    bool _mipmaps = true;  // until an output says otherwise
     std::unique_ptr<GlSpriteBatch> _batch;
     std::unique_ptr<GlRenderTargetPool> _pool;
 
