@@ -185,9 +185,15 @@ void BM_WindowFrame_Autoplay(benchmark::State& state) {
     if (!game.Open(state)) {
         return;
     }
-    game.host->store().SetInt(GameManager::LevelKey, static_cast<int>(state.range(0)));
+    // The level counter counts only beside the first-start flag: without it
+    // the game takes the store for a first start and begins at level 1.
+    const int level = static_cast<int>(state.range(0));
+    game.host->store().SetInt(GameManager::InitKey, 1);
+    game.host->store().SetInt(GameManager::LevelKey, level);
     game.host->Boot();
-    constexpr int kWarmFrames = 240, kFrames = 900;
+    bool checked = false;
+    constexpr int kWarmFrames = 240;
+    const int kFrames = static_cast<int>(state.range(1));
     for (auto _ : state) {
         int n = 0;
         double wallMs = 0, cpuMs = 0;
@@ -195,6 +201,13 @@ void BM_WindowFrame_Autoplay(benchmark::State& state) {
         AutoplayInFrames(*game.host, [&] {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuMs();
+            if (!checked && GameManager::Instance.Get()) {
+                checked = true;
+                if (GameManager::Instance.Get()->GetCurrentLevel() != level) {
+                    state.SkipWithError("the game did not start at the level asked for");
+                    return false;
+                }
+            }
             test::AllocationScope scope;
             game.Frame();
             if (n >= kWarmFrames) {
@@ -212,10 +225,13 @@ void BM_WindowFrame_Autoplay(benchmark::State& state) {
         state.counters["passes"] = game.backend->lastFrame().passes;
     }
 }
+// frames:300 is the perf table's: frames 240 to 540 of level 1, about the
+// moment the fair floor's picture is taken from.
 BENCHMARK(BM_WindowFrame_Autoplay)
-    ->ArgName("level")
-    ->Arg(1)
-    ->Arg(45)
+    ->ArgNames({"level", "frames"})
+    ->Args({1, 900})
+    ->Args({45, 900})
+    ->Args({1, 300})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/release}"
-for program in brevanto brevanto_bench brevanto_bare; do
+for program in brevanto brevanto_bench brevanto_bare brevanto_floor; do
     if [[ ! -x "$build/$program" ]]; then
         echo "perf-table: $build/$program is missing; build the release preset first" >&2
         exit 2
@@ -203,7 +203,7 @@ window_wanted = [
     "BM_WindowFrame_Bare/min_time:2.000",
     "BM_WindowFrame_GameMenu/bloom:0/min_time:2.000",
     "BM_WindowFrame_GameMenu/bloom:1/min_time:2.000",
-    "BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time",
+    "BM_WindowFrame_Autoplay/level:1/frames:300/iterations:1/manual_time",
     "BM_FirstFrame_Bare/iterations:10/real_time",
     "BM_FirstFrame_Game/iterations:10/real_time",
     "BM_StartToMenu_Game/iterations:5/real_time",
@@ -214,7 +214,7 @@ window_json = os.path.join(work, "window.json")
 log("perf-table: window benchmarks ...")
 env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
 subprocess.run(
-    [bench, "--benchmark_filter=^BM_(WindowFrame_(Bare|GameMenu|Autoplay/level:1)|FirstFrame|"
+    [bench, "--benchmark_filter=^BM_(WindowFrame_(Bare|GameMenu|Autoplay/level:1/frames:300)|FirstFrame|"
      "StartToMenu|PeakMemory_(Bare|GameLevel45))",
      f"--benchmark_out={window_json}", "--benchmark_out_format=json"],
     check=True, stdout=subprocess.DEVNULL, cwd=work, env=env)
@@ -238,28 +238,106 @@ else:
     menu = ms("BM_StartToMenu_Game/iterations:5/real_time")
     # The loading scene waits half a second by design before it loads the game.
     menu_work = menu - 500
-    row("Cold start to the main menu, windowed (exec to the menu, frames uncapped; "
-        "bare: exec to exit after one frame)", "≤ 2× bare program",
+    row("Sanity: cold start to the main menu, windowed (exec to the menu, frames uncapped; "
+        "bare: exec to exit after one frame)", "report",
         f"{menu:.0f} ms, {menu_work:.0f} ms without the loading scene's 0.5 s wait; "
         f"first frame {first:.0f} ms; bare {bare_start:.0f} ms "
-        f"({menu_work / bare_start:.1f}× / first frame {first / bare_start:.1f}×)",
-        menu_work <= 2 * bare_start)
+        f"({menu_work / bare_start:.1f}× / first frame {first / bare_start:.1f}×)", None)
     bare = ms("BM_WindowFrame_Bare/min_time:2.000")
     full = ms("BM_WindowFrame_GameMenu/bloom:0/min_time:2.000")
     bloom = ms("BM_WindowFrame_GameMenu/bloom:1/min_time:2.000")
-    play = ms("BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time")
+    play = ms("BM_WindowFrame_Autoplay/level:1/frames:300/iterations:1/manual_time")
     cpu_bare = window["BM_WindowFrame_Bare/min_time:2.000"].get("cpuMs", 0)
-    cpu_play = window["BM_WindowFrame_Autoplay/level:1/iterations:1/manual_time"].get("cpuMs", 0)
-    row("Frame cost bare / menu / menu with bloom / autoplayed run with bloom, windowed",
-        "full+bloom ≤ 3× bare",
+    cpu_play = window["BM_WindowFrame_Autoplay/level:1/frames:300/iterations:1/manual_time"].get("cpuMs", 0)
+    row("Sanity: frame cost bare / menu / menu with bloom / autoplayed run with bloom, "
+        "windowed (ratio to bare)", "report",
         f"{bare:.2f} / {full:.2f} / {bloom:.2f} / {play:.2f} ms ({play / bare:.1f}×); "
-        f"CPU of all threads {cpu_bare:.1f} / {cpu_play:.1f} ms",
-        play <= 3 * bare)
+        f"CPU of all threads {cpu_bare:.1f} / {cpu_play:.1f} ms", None)
     peak_bare = window["BM_PeakMemory_Bare/iterations:2/real_time"]["peakMB"]
     peak_45 = window["BM_PeakMemory_GameLevel45/iterations:1/real_time"]["peakMB"]
-    row("Peak RSS playing level 45, windowed (autoplayed, 900 frames)", "≤ 1.3× bare program",
-        f"{peak_45:.0f} MB; bare {peak_bare:.0f} MB ({peak_45 / peak_bare:.2f}×)",
-        peak_45 <= 1.3 * peak_bare)
+    row("Sanity: peak RSS playing level 45, windowed (autoplayed, 900 frames), to bare",
+        "report", f"{peak_45:.0f} MB; bare {peak_bare:.0f} MB ({peak_45 / peak_bare:.2f}×)",
+        None)
+
+
+# --- the game against the fair floor: the same picture (a frame of level 1
+# with the automatic player, and the main menu, glow on) drawn the cheapest way
+# (bench/floor/FloorWindow.cpp), alternated with the game, medians ------------
+floor_bin = os.path.join(build, "brevanto_floor")
+GAME_BENCH = {
+    "play": "BM_WindowFrame_Autoplay/level:1/frames:300/iterations:1/manual_time",
+    "menu": "BM_WindowFrame_GameMenu/bloom:1/min_time:2.000",
+}
+
+
+def game_frame(scene, env, pin):
+    name = GAME_BENCH[scene]
+    out = os.path.join(work, f"game-{scene}.json")
+    subprocess.run(pin + [bench, "--benchmark_filter=^" + re.escape(name) + "$",
+                          f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   cwd=work, env=env)
+    with open(out) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b["name"] == name and not b.get("error_occurred"):
+                return b["real_time"] * SCALE[b["time_unit"]] / 1e6, b.get("cpuMs", 0.0)
+    raise SystemExit(f"perf-table: {name} did not run")
+
+
+FLOOR_LINE = re.compile(r"wall ([\d.]+) ms cpu ([\d.]+) ms .* peak ([\d.]+) MB")
+
+
+def floor_frame(scene, way, env, pin, frames):
+    result = subprocess.run(
+        pin + [floor_bin, "--scene", scene, "--way", way, "--frames", str(frames)],
+        check=True, capture_output=True, text=True, env=env)
+    m = FLOOR_LINE.search(result.stdout)
+    if not m:
+        raise SystemExit(f"perf-table: brevanto_floor printed {result.stdout!r}")
+    return float(m.group(1)), float(m.group(2)), float(m.group(3))
+
+
+log("perf-table: the game against the fair floor ...")
+single = dict(env, LP_NUM_THREADS="1")
+figures = {}  # (scene, threads, who): [(wall, cpu, peak)]
+for rep in range(3):
+    for scene in ("play", "menu"):
+        for threads, e, pin, frames in (("default", env, [], 300), ("one", single, one_core, 100)):
+            wall, cpu = game_frame(scene, e, pin)
+            figures.setdefault((scene, threads, "game"), []).append((wall, cpu, 0.0))
+            figures.setdefault((scene, threads, "floor"), []).append(
+                floor_frame(scene, "floor", e, pin, frames))
+            if scene == "play" and rep == 0:
+                figures.setdefault((scene, threads, "calibration"), []).append(
+                    floor_frame(scene, "game", e, pin, frames))
+
+
+def med(key, i):
+    return statistics.median(v[i] for v in figures[key])
+
+
+for scene, label in (("play", "autoplayed level 1"), ("menu", "main menu with the glow")):
+    for threads, what in (("default", f"wall ms a frame, {len(cpus)} processors, default "
+                                      "rasteriser threads"),
+                          ("one", "single-thread work ms a frame (LP_NUM_THREADS=1, pinned)")):
+        g = med((scene, threads, "game"), 0)
+        f = med((scene, threads, "floor"), 0)
+        extra = ""
+        if (scene, threads, "calibration") in figures:
+            extra = (f"; the floor's picture drawn the game's way "
+                     f"{med((scene, threads, 'calibration'), 0):.2f}")
+        row(f"Game / fair floor, {label}: {what}", "≤ 1.25×",
+            f"{g:.2f} / {f:.2f} ms ({g / f:.2f}×){extra}", g <= 1.25 * f)
+g_cpu = med(("play", "default", "game"), 1)
+f_cpu = med(("play", "default", "floor"), 1)
+row("Game / fair floor, autoplayed level 1: CPU ms a frame, all threads", "≤ 1.25×",
+    f"{g_cpu:.1f} / {f_cpu:.1f} ms ({g_cpu / f_cpu:.2f}×)", g_cpu <= 1.25 * f_cpu)
+if "BM_PeakMemory_GameLevel45/iterations:1/real_time" in window:
+    peak_45 = window["BM_PeakMemory_GameLevel45/iterations:1/real_time"]["peakMB"]
+    f_peak = med(("play", "default", "floor"), 2)
+    row("Game / fair floor: peak RSS (game: level 45 autoplayed, 900 frames; floor: its "
+        "picture of level 1, 300 frames)", "≤ 1.15×",
+        f"{peak_45:.1f} / {f_peak:.1f} MB ({peak_45 / f_peak:.2f}×)", peak_45 <= 1.15 * f_peak)
 
 log("perf-table: autoplay ...")
 out = os.path.join(work, "autoplay-40-50.txt")
