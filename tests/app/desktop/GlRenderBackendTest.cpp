@@ -132,7 +132,8 @@ TEST_P(GlRender, ParticlesAndLaterSpritesDrawOnTopWithAlpha) {
     EXPECT_TRUE(gl.At(270 - 60, 480).Near(kGreen));
     EXPECT_TRUE(gl.At(270 + 60, 480).Near({128, 128, 0}, 16));  // half over red
     EXPECT_TRUE(gl.At(270, 480).Near(kRed));
-    EXPECT_EQ(gl.backend->lastFrame().drawCalls, 1);
+    // The opaque plain quad goes unblended, the particles blended after it.
+    EXPECT_EQ(gl.backend->lastFrame().drawCalls, 2);
 }
 
 TEST_P(GlRender, TextIsDrawnWithTheMetricsTheLayoutMeasures) {
@@ -309,6 +310,55 @@ INSTANTIATE_TEST_SUITE_P(EveryContextKind, GlRender,
                                      return std::string("Auto");
                              }
                          });
+
+// Opaque scenery (the backdrop, the path) is drawn without blending, flat
+// quads without a texture read. The frame must be the one the blended way
+// draws: the same colours up to the edges, and under the glow the same mask,
+// so a light backdrop still does not glow. An alpha just under 1 takes the
+// blended way while drawing the same bytes. At the reference size, where the
+// atlas has no mip chain and textured scenery goes unblended too.
+TEST(GlRenderOutput, UnblendedSceneryDrawsTheFrameTheBlendedWayDraws) {
+    GlTestWindow gl(1080, 1920);
+    BV_REQUIRE_GL(gl);
+    FastMobileBloom bloom;
+    bloom.fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
+    auto frame = [&](float alpha) {
+        DrawList list = World();
+        list.screenSize = {1080, 1920};
+        list.camera.pixelsPerUnit = 120;
+        SpriteDraw backdrop = Plain({0, 0}, {9, 16}, {0.9f, 0.9f, 0.85f, alpha});
+        backdrop.sprite = SpriteLibrary::Builtin().Find("Background");
+        backdrop.glows = false;
+        list.sprites.push_back(backdrop);
+        SpriteDraw path = Plain({0, 0}, {3, 16}, {0.8f, 0.8f, 0.9f, alpha});
+        path.sprite = SpriteLibrary::Builtin().Find("Path");
+        path.glows = false;
+        list.sprites.push_back(path);
+        SpriteDraw box = Plain({1, 2}, {1.5f, 4}, {1, 0.3f, 0.3f, alpha});
+        box.sprite = SpriteLibrary::Builtin().Find("Obstacle");
+        list.sprites.push_back(box);
+        list.sprites.push_back(Plain({-2, -3}, {1, 1}, {1, 1, 0.2f, alpha}));
+        // Scenery after something glows must still cut the glow out.
+        SpriteDraw cover = Plain({-2, -3}, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f, alpha});
+        cover.glows = false;
+        list.sprites.push_back(cover);
+        list.effects.push_back(&bloom);
+        gl.backend->Render(list);
+        EXPECT_FALSE(gl.backend->mipmapped());
+        gl.Read();
+        return gl.pixels;
+    };
+    const std::vector<std::uint8_t> unblended = frame(1.0f);
+    const std::vector<std::uint8_t> blended = frame(0.9999f);
+    ASSERT_EQ(unblended.size(), blended.size());
+    int differing = 0, worst = 0;
+    for (std::size_t i = 0; i < unblended.size(); ++i) {
+        const int d = std::abs(int{unblended[i]} - int{blended[i]});
+        worst = std::max(worst, d);
+        differing += d > 2;
+    }
+    EXPECT_EQ(differing, 0) << "largest difference " << worst;
+}
 
 TEST(GlRenderOutput, TinyOrEmptyOutputsNeverBreakTheFrame) {
     GlTestWindow gl(540, 960);

@@ -31,6 +31,11 @@ int PowerOfTwoAtLeast(int v) {
     return p;
 }
 
+// A tint applied to a region's one colour, as the shader would.
+Color Tinted(Color tint, Color colour) {
+    return {tint.r * colour.r, tint.g * colour.g, tint.b * colour.b, tint.a * colour.a};
+}
+
 Vec2 Normalised(Vec2 v, Vec2 fallback) {
     const float len = v.Length();
     return len > 1e-6f ? v * (1.0f / len) : fallback;
@@ -251,7 +256,55 @@ void GlRenderBackend::UploadTexture() {
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     _whiteUv = {2.0f / fw, (whiteTop + 2.0f) / fh, (kWhiteSize - 2.0f) / fw,
                 (whiteTop + kWhiteSize - 2.0f) / fh};
+    ClassifyRegions();
     _atlasDirty = false;
+}
+
+void GlRenderBackend::ClassifyRegions() {
+    _looks.clear();
+    if (!_atlas) {
+        return;
+    }
+    _looks.resize(_atlas->regions.size());
+    for (std::size_t i = 0; i < _atlas->regions.size(); ++i) {
+        const SpriteRegion& r = _atlas->regions[i];
+        if (r.width < 1 || r.height < 1) {
+            continue;
+        }
+        auto at = [&](int x, int y) {
+            return &_atlas->pixels[(static_cast<std::size_t>(y) * _atlas->width + x) * 4];
+        };
+        const std::uint8_t* first = at(r.x, r.y);
+        bool flat = true, opaque = true;
+        for (int y = r.y; y < r.y + r.height && (flat || opaque); ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const std::uint8_t* p = at(x, y);
+                flat = flat && std::memcmp(p, first, 4) == 0;
+                opaque = opaque && p[3] == 255;
+            }
+        }
+        RegionLook& look = _looks[i];
+        look.flat = flat;
+        look.opaque = opaque;
+        // Half a texel in from the region's edge, so that bilinear sampling
+        // never reaches the transparent gap around it: an opaque region then
+        // samples opaque up to its edges and can go unblended.
+        const float hx = 0.5f / static_cast<float>(_atlas->width);
+        const float hy = 0.5f / static_cast<float>(_atlas->height);
+        look.opaqueUv =
+            SpriteUv(Rect{r.uv.xMin + hx, r.uv.yMin + hy, r.uv.xMax - hx, r.uv.yMax - hy});
+        look.colour = {first[0] / 255.0f, first[1] / 255.0f, first[2] / 255.0f, first[3] / 255.0f};
+    }
+}
+
+GlRenderBackend::RegionLook GlRenderBackend::Look(int region) const {
+    if (region < 0) {
+        return {true, true, {1, 1, 1, 1}, _whiteUv};
+    }
+    if (static_cast<std::size_t>(region) >= _looks.size()) {
+        return {};  // drawn as the white block, blended as ever
+    }
+    return _looks[static_cast<std::size_t>(region)];
 }
 
 Rect GlRenderBackend::SpriteUv(const Rect& uv) const {
@@ -368,26 +421,39 @@ void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
 
     _batch->Begin(_texture, _screen);
     Vec2 corners[4];
+    // Until something that glows is drawn the mask is empty, so opaque
+    // scenery can replace what is below it without blending.
+    bool glowDrawn = false;
     for (const SpriteDraw& d : frame.sprites) {
         _batch->SetMatte(glowMask && !d.glows);
-        const Rect uv = SpriteUv(d.sprite);
+        const RegionLook look = Look(d.sprite);
+        const Rect uv = look.opaque && d.sprite >= 0 ? look.opaqueUv : SpriteUv(d.sprite);
         if (!d.isParticles) {
+            // A mip chain's smaller levels bleed the gap into the edges
+            // whatever the inset: textured quads blend there.
+            const bool opaque = look.opaque && (look.flat || !_mipmaps) && d.color.a >= 1.0f &&
+                                (!glowMask || d.glows || !glowDrawn);
+            _batch->SetStyle(look.flat, opaque);
+            const Color color = look.flat ? Tinted(d.color, look.colour) : d.color;
             quad(d.center, d.size, d.rotation, corners);
             if (d.sliceBorder > 0 && HasBorder(d.sprite)) {
                 const float border = d.sliceBorder * ppu;
-                AddSlicedQuad(corners, d.sprite, {border, border}, d.color);
+                AddSlicedQuad(corners, d.sprite, {border, border}, color);
             } else {
-                _batch->Quad(corners, uv, d.color);
+                _batch->Quad(corners, uv, color);
             }
+            glowDrawn = glowDrawn || (d.glows && d.color.a > 0);
             continue;
         }
+        _batch->SetStyle(look.flat, false);
         const int end = std::min<int>(d.firstParticle + d.particleCount,
                                       static_cast<int>(frame.particles.size()));
         for (int i = std::max(0, d.firstParticle); i < end; ++i) {
             const ParticleQuad& p = frame.particles[static_cast<std::size_t>(i)];
             quad(p.center, {p.size, p.size}, p.rotation, corners);
-            _batch->Quad(corners, uv, p.color);
+            _batch->Quad(corners, uv, look.flat ? Tinted(p.color, look.colour) : p.color);
         }
+        glowDrawn = glowDrawn || (d.glows && end > d.firstParticle);
     }
     _batch->End();
 }
@@ -399,13 +465,23 @@ void GlRenderBackend::DrawUi(const DrawList& frame) {
     _batch->Begin(_texture, _screen);
     for (const UiDraw& d : frame.ui) {
         if (d.kind == UiDraw::Kind::Text) {
+            _batch->SetStyle(false, false);
             AddText(d);
-        } else if (d.picture) {
+            continue;
+        }
+        if (d.picture) {
             DrawPicture(d);
-        } else if (d.imageType == ImageType::Sliced && HasBorder(d.sprite)) {
-            AddSliced(d);
+            continue;
+        }
+        const RegionLook look = Look(d.sprite);
+        // Only flat ones go unblended: a textured quad's edges sample the
+        // gap around its region.
+        _batch->SetStyle(look.flat, look.flat && look.opaque && d.color.a >= 1.0f);
+        const Color color = look.flat ? Tinted(d.color, look.colour) : d.color;
+        if (d.imageType == ImageType::Sliced && HasBorder(d.sprite)) {
+            AddSlicedQuad(d.corners, d.sprite, {SliceBorder(d), SliceBorder(d)}, color);
         } else {
-            _batch->Quad(d.corners, d.sprite >= 0 ? SpriteUv(d.uv) : _whiteUv, d.color);
+            _batch->Quad(d.corners, d.sprite >= 0 ? SpriteUv(d.uv) : _whiteUv, color);
         }
     }
     _batch->End();
@@ -443,11 +519,9 @@ void GlRenderBackend::DrawPicture(const UiDraw& d) {
 
 // Nine quads: the corners keep the sprite's border at its pixel size (scaled
 // with the UI), the edges stretch one way, the middle both.
-void GlRenderBackend::AddSliced(const UiDraw& d) {
-    const float border =
-        static_cast<float>(_atlas->regions[static_cast<std::size_t>(d.sprite)].border) *
-        UiScale(_screen) * d.borderScale;
-    AddSlicedQuad(d.corners, d.sprite, {border, border}, d.color);
+float GlRenderBackend::SliceBorder(const UiDraw& d) const {
+    return static_cast<float>(_atlas->regions[static_cast<std::size_t>(d.sprite)].border) *
+           UiScale(_screen) * d.borderScale;
 }
 
 void GlRenderBackend::AddSlicedQuad(const Vec2 (&corners)[4], int sprite, Vec2 border,

@@ -102,12 +102,22 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
     void AddGlyphs(const UiDraw& d, Vec2 shift, Color color);
-    void AddSliced(const UiDraw& d);
+    float SliceBorder(const UiDraw& d) const;  // screen pixels
     // `corners` on screen; `border` in screen pixels.
     void AddSlicedQuad(const Vec2 (&corners)[4], int sprite, Vec2 border, Color color);
     bool HasBorder(int sprite) const;
     // A run-time picture: its own texture, uploaded when the picture changes.
     void DrawPicture(const UiDraw& d);
+    // How a region is drawn: one colour all over (no texture read: the
+    // colour is folded into the tint) and/or opaque all over. A plain quad
+    // (-1) is flat white and opaque.
+    struct RegionLook {
+        bool flat = false, opaque = false;
+        Color colour{1, 1, 1, 1};
+        Rect opaqueUv;  // where an opaque region is sampled (texture uv)
+    };
+    RegionLook Look(int region) const;
+    void ClassifyRegions();
     Rect SpriteUv(int region) const;
     Rect SpriteUv(const Rect& atlasUv) const;
     GlProgram* PassProgram(const Material* material, int pass);
@@ -127,6 +137,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     float _atlasScaleX = 1, _atlasScaleY = 1;  // atlas uv -> texture uv
     int _glyphTop = 0;                         // texture row where the glyphs start
     Rect _whiteUv;
+    std::vector<RegionLook> _looks;  // per atlas region, made with the upload
 
     GlProgram _copy;
     std::array<GlProgram, 4> _bloom;

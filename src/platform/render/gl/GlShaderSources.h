@@ -31,6 +31,27 @@ void main() {
 }
 )";
 
+// Quads of one colour (a plain quad, or a sprite that is one colour all
+// over): the same vertices, no texture read.
+inline constexpr std::string_view FlatVertex = R"(
+ATTRIBUTE vec2 aPosition;
+ATTRIBUTE vec2 aTexCoord;
+ATTRIBUTE vec4 aColor;
+uniform vec4 uScreenToClip;
+VARYING_OUT vec4 vColor;
+void main() {
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+    gl_Position = vec4(aPosition * uScreenToClip.xy + uScreenToClip.zw, 0.0, 1.0);
+}
+)";
+
+inline constexpr std::string_view FlatFragment = R"(
+VARYING_IN vec4 vColor;
+void main() {
+    FRAG_COLOR = vColor;
+}
+)";
+
 // Image passes: a quad over the whole destination, reading the source in 0..1.
 inline constexpr std::string_view FullScreenVertex = R"(
 ATTRIBUTE vec2 aPosition;

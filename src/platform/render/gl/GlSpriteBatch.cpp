@@ -37,6 +37,11 @@ bool GlSpriteBatch::Init(std::string& error) {
     _program.Use();
     _gl.Uniform1i(_program.Uniform("uTexture"), 0);
     _screenToClip = _program.Uniform("uScreenToClip");
+    if (!_flatProgram.Build(_gl, "flat", glsl::FlatVertex, glsl::FlatFragment, kAttributes,
+                            error)) {
+        return false;
+    }
+    _flatScreenToClip = _flatProgram.Uniform("uScreenToClip");
 
     _vertices = std::make_unique<Vertex[]>(static_cast<std::size_t>(kMaxQuads) * 4);
     if (_gl.hasVertexArrays) {
@@ -89,16 +94,49 @@ void GlSpriteBatch::Begin(GLuint texture, Vec2 screenSize) {
         _gl.BindVertexArray(_vertexArray);
     }
     BindLayout();
-    _program.Use();
     const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
     const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
     // x: 0..w -> -1..1; y: 0..h (down) -> 1..-1.
+    _flatProgram.Use();
+    _gl.Uniform4f(_flatScreenToClip, 2.0f / w, -2.0f / h, -1.0f, 1.0f);
+    _program.Use();
     _gl.Uniform4f(_screenToClip, 2.0f / w, -2.0f / h, -1.0f, 1.0f);
     _gl.ActiveTexture(GL_TEXTURE0);
     _gl.BindTexture(GL_TEXTURE_2D, texture);
     _gl.Enable(GL_BLEND);
     _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _matte = false;
+    _flat = _opaque = false;
+}
+
+void GlSpriteBatch::SetStyle(bool flat, bool opaque) {
+    if (flat == _flat && opaque == _opaque) {
+        return;
+    }
+    Flush();
+    if (flat != _flat) {
+        (flat ? _flatProgram : _program).Use();
+    }
+    _flat = flat;
+    _opaque = opaque;
+    ApplyStyle();
+}
+
+// The blend (and the mask's write) for the current style and matte.
+void GlSpriteBatch::ApplyStyle() {
+    if (_opaque) {
+        _gl.Disable(GL_BLEND);
+        _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, _matte ? GL_FALSE : GL_TRUE);
+        return;
+    }
+    _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _gl.Enable(GL_BLEND);
+    if (_matte) {
+        // The mask keeps only what shows through the quad.
+        _gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
 }
 
 void GlSpriteBatch::SetMatte(bool matte) {
@@ -107,12 +145,7 @@ void GlSpriteBatch::SetMatte(bool matte) {
     }
     Flush();
     _matte = matte;
-    if (matte) {
-        // The mask keeps only what shows through the quad.
-        _gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    ApplyStyle();
 }
 
 void GlSpriteBatch::Quad(const Vec2 (&c)[4], const Rect& uv, Color color) {
@@ -145,6 +178,13 @@ void GlSpriteBatch::End() {
     if (_active) {
         Flush();
         _active = false;
+        if (_opaque) {
+            _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+        if (_flat) {
+            _program.Use();
+        }
+        _flat = _opaque = false;
     }
 }
 

@@ -43,6 +43,13 @@ class GlSpriteBatch {
     // blend) and, while matte is set, loses it under quads that do not.
     // Switching flushes the batch; Begin starts without matte.
     void SetMatte(bool matte);
+    // How the next quads are drawn: `flat` ones read no texture (their colour
+    // is the whole of it), `opaque` ones replace what is below them without
+    // blending. An opaque quad under matte leaves the mask as it is, so it is
+    // for quads drawn where the mask is still empty (the scenery before
+    // anything that glows). Switching flushes the batch; Begin starts
+    // textured and blended.
+    void SetStyle(bool flat, bool opaque);
     void End();
 
     // Since the last ResetCounters.
@@ -56,15 +63,18 @@ class GlSpriteBatch {
 
   private:
     void Flush();
+    void ApplyStyle();
 
     const GlApi& _gl;
     GlProgram _program;
-    GLint _screenToClip = -1;
+    GlProgram _flatProgram;
+    GLint _screenToClip = -1, _flatScreenToClip = -1;
     GLuint _vertexBuffer = 0, _indexBuffer = 0, _vertexArray = 0;
     std::unique_ptr<Vertex[]> _vertices;
     int _quads = 0;
     bool _active = false;
     bool _matte = false;
+    bool _flat = false, _opaque = false;
     int _drawCalls = 0, _quadsDrawn = 0;
 };
 
