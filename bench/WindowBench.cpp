@@ -201,9 +201,10 @@ void BM_WindowFrame_Autoplay(benchmark::State& state) {
         AutoplayInFrames(*game.host, [&] {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuMs();
-            if (!checked && GameManager::Instance.Get()) {
+            if (!checked && n == kWarmFrames) {
                 checked = true;
-                if (GameManager::Instance.Get()->GetCurrentLevel() != level) {
+                const GameManager* gm = GameManager::Instance.Get();
+                if (!gm || gm->GetCurrentLevel() != level) {
                     state.SkipWithError("the game did not start at the level asked for");
                     return false;
                 }

@@ -201,7 +201,8 @@ Texture BuildTexture(const SpriteAtlas& atlas, const FontAtlas& font) {
     t.pixels.assign(static_cast<std::size_t>(t.width) * t.height * 4, 0);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < atlas.width; ++x) {
-            const std::uint8_t* s = &atlas.pixels[(static_cast<std::size_t>(y) * atlas.width + x) * 4];
+            const std::uint8_t* s =
+                &atlas.pixels[(static_cast<std::size_t>(y) * atlas.width + x) * 4];
             std::uint8_t* d = &t.pixels[(static_cast<std::size_t>(y) * t.width + x) * 4];
             for (int c = 0; c < 3; ++c) {
                 d[c] = static_cast<std::uint8_t>((s[c] * s[3] + 127) / 255);
@@ -224,10 +225,12 @@ Texture BuildTexture(const SpriteAtlas& atlas, const FontAtlas& font) {
                (whiteTop + 6.0f) / t.height};
     for (const SpriteRegion& r : atlas.regions) {
         bool flat = true, opaque = true;
-        const std::uint8_t* first = &atlas.pixels[(static_cast<std::size_t>(r.y) * atlas.width + r.x) * 4];
+        const std::uint8_t* first =
+            &atlas.pixels[(static_cast<std::size_t>(r.y) * atlas.width + r.x) * 4];
         for (int y = r.y; y < r.y + r.height; ++y) {
             for (int x = r.x; x < r.x + r.width; ++x) {
-                const std::uint8_t* p = &atlas.pixels[(static_cast<std::size_t>(y) * atlas.width + x) * 4];
+                const std::uint8_t* p =
+                    &atlas.pixels[(static_cast<std::size_t>(y) * atlas.width + x) * 4];
                 flat = flat && std::memcmp(p, first, 4) == 0;
                 opaque = opaque && p[3] == 255;
             }
@@ -272,12 +275,9 @@ class QuadList {
         return Scaled(_p.atlas->regions[static_cast<std::size_t>(region)].uv);
     }
     Rect Scaled(const Rect& uv) const {
-        return {uv.xMin * _t.scaleX, uv.yMin * _t.scaleY, uv.xMax * _t.scaleX,
-                uv.yMax * _t.scaleY};
+        return {uv.xMin * _t.scaleX, uv.yMin * _t.scaleY, uv.xMax * _t.scaleX, uv.yMax * _t.scaleY};
     }
-    bool Flat(int region) const {
-        return region < 0 || _t.flat[static_cast<std::size_t>(region)];
-    }
+    bool Flat(int region) const { return region < 0 || _t.flat[static_cast<std::size_t>(region)]; }
     bool Opaque(int region, Color c) const {
         return c.a >= 1.0f && (region < 0 || _t.opaque[static_cast<std::size_t>(region)]);
     }
@@ -391,8 +391,8 @@ class QuadList {
             ++runs.back().count;
             const Color cs[4] = {ca, ca, cb, cb};
             for (int i = 0; i < 4; ++i) {
-                vertices.push_back({q[i].x, q[i].y, 0, 0, ToByte(cs[i].r), ToByte(cs[i].g),
-                                    ToByte(cs[i].b), 255});
+                vertices.push_back(
+                    {q[i].x, q[i].y, 0, 0, ToByte(cs[i].r), ToByte(cs[i].g), ToByte(cs[i].b), 255});
             }
         };
         for (int i = -1; i < 3; ++i) {
@@ -629,11 +629,10 @@ class FloorRenderer {
             !_flat.Build(_gl, "flat", kFlatVertex, kFlat, attributes, error)) {
             return false;
         }
-        if (_p.glow.on &&
-            (!_downThreshold.Build(_gl, "down", kPassVertex, kDownThreshold, passAttributes,
-                                   error) ||
-             !_down.Build(_gl, "down", kPassVertex, kDown, passAttributes, error) ||
-             !_up.Build(_gl, "up", kPassVertex, kUp, passAttributes, error))) {
+        if (_p.glow.on && (!_downThreshold.Build(_gl, "down", kPassVertex, kDownThreshold,
+                                                 passAttributes, error) ||
+                           !_down.Build(_gl, "down", kPassVertex, kDown, passAttributes, error) ||
+                           !_up.Build(_gl, "up", kPassVertex, kUp, passAttributes, error))) {
             return false;
         }
         if (_gl.hasVertexArrays) {
@@ -644,18 +643,17 @@ class FloorRenderer {
         _gl.BindTexture(GL_TEXTURE_2D, _atlas);
         SetFilter(GL_LINEAR);
         _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _t.width, _t.height, 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, _t.pixels.data());
+        _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _t.width, _t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       _t.pixels.data());
 
         // Room for every quad of the frame, the glow's again and its tiles.
         const std::size_t quads = _q.vertices.size() / 4 + _q.glowVertices.size() / 4 + 4096;
         std::vector<std::uint16_t> indices;
         for (std::size_t i = 0; i < std::min<std::size_t>(quads, 16384); ++i) {
             const auto b = static_cast<std::uint16_t>(i * 4);
-            const std::uint16_t q[6] = {b, static_cast<std::uint16_t>(b + 1),
-                                        static_cast<std::uint16_t>(b + 2), b,
-                                        static_cast<std::uint16_t>(b + 2),
-                                        static_cast<std::uint16_t>(b + 3)};
+            const std::uint16_t q[6] = {
+                b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                b, static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)};
             indices.insert(indices.end(), q, q + 6);
         }
         _gl.GenBuffers(1, &_indices);
@@ -691,8 +689,7 @@ class FloorRenderer {
                           _q.vertices.data());
         _gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(main * sizeof(Vertex)),
                           static_cast<GLsizeiptr>(glow * sizeof(Vertex)), _q.glowVertices.data());
-        _gl.BufferSubData(GL_ARRAY_BUFFER,
-                          static_cast<GLintptr>((main + glow) * sizeof(Vertex)),
+        _gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>((main + glow) * sizeof(Vertex)),
                           static_cast<GLsizeiptr>(_tiles.size() * sizeof(Vertex)), _tiles.data());
 
         const Color bg = _q.hasClear ? _q.clear : _p.list.clearColor;
@@ -762,7 +759,8 @@ class FloorRenderer {
                 if (!hit[static_cast<std::size_t>(y) * cols + x]) {
                     continue;
                 }
-                const float px0 = static_cast<float>(x * kTile), py0 = static_cast<float>(y * kTile);
+                const float px0 = static_cast<float>(x * kTile),
+                            py0 = static_cast<float>(y * kTile);
                 const float px1 = std::min<float>(px0 + kTile, _width);
                 const float py1 = std::min<float>(py0 + kTile, _height);
                 // Window pixels, y down; the image's v runs up.
@@ -836,9 +834,8 @@ class FloorRenderer {
         program.Use();
         _gl.BindTexture(GL_TEXTURE_2D, from.texture);
         _gl.Uniform1i(program.Uniform("_MainTex"), 0);
-        _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / from.width,
-                      1.0f / from.height, static_cast<float>(from.width),
-                      static_cast<float>(from.height));
+        _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / from.width, 1.0f / from.height,
+                      static_cast<float>(from.width), static_cast<float>(from.height));
         _gl.Uniform1f(program.Uniform("_Spread"), _p.glow.spread);
         _gl.Uniform1f(program.Uniform("_Threshold"), _p.glow.threshold);
         _gl.BindBuffer(GL_ARRAY_BUFFER, _passBuffer);
@@ -997,8 +994,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-    std::printf("wall %.3f ms cpu %.3f ms a frame over %ld frames; peak %.1f MB\n", ms / n,
-                cpu / n, frames, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("wall %.3f ms cpu %.3f ms a frame over %ld frames; peak %.1f MB\n", ms / n, cpu / n,
+                frames, static_cast<double>(usage.ru_maxrss) / 1024.0);
     if (!screenshot.empty()) {
         // One more frame, read before it is presented.
         if (backend) {

@@ -1,23 +1,22 @@
-#include <curl/curl.h>
-
 #include <memory>
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/UrlParser.h"
 
 namespace bv {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 struct CurlStringDeleter {
-    void operator()(char* s) const { curl_free(s); }
+    void operator()(char* s) const { Curl().free(s); }
 };
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 CurlString GetPart(CURLU* url, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
+    if (Curl().url_get(url, part, &text, 0) != CURLUE_OK) {
         return nullptr;
     }
     return CurlString(text);
@@ -26,9 +25,13 @@ CurlString GetPart(CURLU* url, CURLUPart part) {
 }  // namespace
 
 std::optional<ParsedUrl> ParseUrl(const std::string& text) {
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
-                                CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    // Without libcurl (logged when it failed to load) no address passes.
+    if (!CurlLibrary::Get()) {
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, UrlDeleter> parsed(Curl().url());
+    if (!parsed || Curl().url_set(parsed.get(), CURLUPART_URL, text.c_str(),
+                                  CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     ParsedUrl url;

@@ -1,7 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <csignal>
 #include <mutex>
@@ -11,6 +9,7 @@
 
 #include "platform/device/Log.h"
 #include "platform/loop/Engine.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlRequest.h"
 
 namespace bv {
@@ -21,7 +20,7 @@ std::atomic<int> gLiveHandles{0};
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        Curl().global_init(CURL_GLOBAL_DEFAULT);
         // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write
         // to a peer that hung up would kill the game; a closed socket is an
         // error to report, never a reason to die.
@@ -104,13 +103,13 @@ struct HttpClient::Impl {
     // Detaches and frees the handles; the transfer object stays for its result.
     void Release(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            Curl().multi_remove_handle(multi, t.easy);
+            Curl().easy_cleanup(t.easy);
             t.easy = nullptr;
             --gLiveHandles;
         }
         if (t.headers) {
-            curl_slist_free_all(t.headers);
+            Curl().slist_free_all(t.headers);
             t.headers = nullptr;
         }
     }
@@ -129,7 +128,7 @@ struct HttpClient::Impl {
     static HttpResult ResultOf(Transfer& t, CURLcode code) {
         long responseCode = t.status;
         if (responseCode == 0 && t.easy) {
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &responseCode);
+            Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &responseCode);
         }
         // A final status is the server's answer. What came after it (a body
         // cut short or past the limit, headers curl refused) cannot undo it.
@@ -142,7 +141,7 @@ struct HttpClient::Impl {
             return HttpResult::Failure(LimitMessage(t.limit), responseCode);
         }
         if (code != CURLE_OK) {
-            std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+            std::string text = t.errorText[0] ? t.errorText : Curl().easy_strerror(code);
             return HttpResult::Failure(std::move(text), responseCode);
         }
         return HttpResult::Answer(responseCode, std::move(t.body));
@@ -168,7 +167,7 @@ HttpClient::~HttpClient() {
         _impl->Release(*t);
     }
     if (_impl->multi) {
-        curl_multi_cleanup(_impl->multi);
+        Curl().multi_cleanup(_impl->multi);
         --gLiveHandles;
     }
     for (auto& t : remaining) {
@@ -183,8 +182,13 @@ bool HttpClient::Start() {
     if (_impl->startFailed) {
         return false;
     }
+    if (!CurlLibrary::Get()) {
+        _impl->startFailed = true;
+        Log::Error("HTTP client could not start: libcurl is not available");
+        return false;
+    }
     GlobalInit();
-    _impl->multi = curl_multi_init();
+    _impl->multi = Curl().multi_init();
     if (!_impl->multi) {
         _impl->startFailed = true;
         Log::Error("HTTP client could not start: curl_multi_init failed");
@@ -209,7 +213,7 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
     t->limit = _options.maxResponseBytes;
     t->statusOnly = !_options.readAfterStatus;
     t->promise = request.result;
-    t->easy = curl_easy_init();
+    t->easy = Curl().easy_init();
     if (!t->easy) {
         request.result.Resolve(HttpResult::Failure("The request could not be created"));
         return request;
@@ -219,9 +223,9 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
     // "Expect:" turns off the 100-continue handshake that curl uses for bodies
     // over 1 KiB, which would otherwise stall every such post by a second.
     const std::string typeHeader = "Content-Type: " + std::string(contentType);
-    t->headers = curl_slist_append(nullptr, typeHeader.c_str());
+    t->headers = Curl().slist_append(nullptr, typeHeader.c_str());
     if (t->headers) {
-        curl_slist* more = curl_slist_append(t->headers, "Expect:");
+        curl_slist* more = Curl().slist_append(t->headers, "Expect:");
         if (more) {
             t->headers = more;
         }
@@ -231,18 +235,18 @@ HttpRequest HttpClient::Post(std::string_view url, std::string_view contentType,
     CURL* e = t->easy;
     bool set = ApplyRequestSettings(e, urlText, _options);
     auto check = [&set](CURLcode code) { set = set && code == CURLE_OK; };
-    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers));
-    check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader));
-    check(curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()));
-    check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody));
-    check(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
-    check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
-    check(curl_easy_setopt(e, CURLOPT_PRIVATE, t.get()));
+    check(Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers));
+    check(Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader));
+    check(Curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get()));
+    check(Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody));
+    check(Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
+    check(Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
+    check(Curl().easy_setopt(e, CURLOPT_PRIVATE, t.get()));
     // The size first: COPYPOSTFIELDS copies that many bytes (NULs included);
     // set the other way round it measures a C string and sends no body.
-    check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())));
-    check(curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.data()));
-    if (!set || curl_multi_add_handle(_impl->multi, e) != CURLM_OK) {
+    check(Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())));
+    check(Curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.data()));
+    if (!set || Curl().multi_add_handle(_impl->multi, e) != CURLM_OK) {
         _impl->Release(*t);
         request.result.Resolve(HttpResult::Failure("The request could not be started"));
         return request;
@@ -274,22 +278,22 @@ void HttpClient::Pump() {
         return;
     }
     int running = 0;
-    const CURLMcode code = curl_multi_perform(_impl->multi, &running);
+    const CURLMcode code = Curl().multi_perform(_impl->multi, &running);
     if (code != CURLM_OK && !_impl->loggedPumpError) {
         _impl->loggedPumpError = true;
-        Log::Error(std::string("HTTP transfer step failed: ") + curl_multi_strerror(code));
+        Log::Error(std::string("HTTP transfer step failed: ") + Curl().multi_strerror(code));
     }
     // Results are settled after the bookkeeping, so a continuation may post
     // or cancel without disturbing this walk.
     std::vector<std::pair<Promise<HttpResult>, HttpResult>> finished;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(_impl->multi, &left)) {
+    while (CURLMsg* message = Curl().multi_info_read(_impl->multi, &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         const CURLcode result = message->data.result;
         char* privateData = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
         auto* t = reinterpret_cast<Impl::Transfer*>(privateData);
         std::unique_ptr<Impl::Transfer> owned = t ? _impl->Take(t) : nullptr;
         if (!owned) {
