@@ -339,6 +339,25 @@ if "BM_PeakMemory_GameLevel45/iterations:1/real_time" in window:
         "picture of level 1, 300 frames)", "≤ 1.15×",
         f"{peak_45:.1f} / {f_peak:.1f} MB ({peak_45 / f_peak:.2f}×)", peak_45 <= 1.15 * f_peak)
 
+# A player's first launch finds Mesa's shader cache empty: the first frame
+# again with the cache off, beside the warm figure above.
+log("perf-table: first frame with a cold shader cache ...")
+cold_json = os.path.join(work, "cold.json")
+subprocess.run(
+    [bench, "--benchmark_filter=^BM_FirstFrame_(Game|Bare)",
+     f"--benchmark_out={cold_json}", "--benchmark_out_format=json"],
+    check=True, stdout=subprocess.DEVNULL, cwd=work,
+    env=dict(env, MESA_SHADER_CACHE_DISABLE="true"))
+with open(cold_json) as f:
+    cold = {b["name"]: b["real_time"] * SCALE[b["time_unit"]] / 1e6
+            for b in json.load(f)["benchmarks"] if not b.get("error_occurred")}
+if "BM_FirstFrame_Game/iterations:10/real_time" in cold and "first" in globals():
+    row("First frame, exec to exit after one presented frame: warm / cold shader cache "
+        "(MESA_SHADER_CACHE_DISABLE)", "report",
+        f"{first:.0f} / {cold['BM_FirstFrame_Game/iterations:10/real_time']:.0f} ms; bare "
+        f"{bare_start:.0f} / {cold.get('BM_FirstFrame_Bare/iterations:10/real_time', 0):.0f} ms",
+        None)
+
 log("perf-table: autoplay ...")
 out = os.path.join(work, "autoplay-40-50.txt")
 wall, _, peak, code = run_timed([game, "autoplay", "--levels", "40-50"], out)

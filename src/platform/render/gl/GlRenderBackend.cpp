@@ -100,18 +100,33 @@ bool GlRenderBackend::Init(GlApi::Loader loader, std::string& error) {
 }
 
 bool GlRenderBackend::BuildPrograms(std::string& error) {
-    const std::string_view bloom[4] = {glsl::BloomThresholdFragment, glsl::BloomDownFragment,
-                                       glsl::BloomUpFragment, glsl::BloomCombineFragment};
-    if (!_copy.Build(_gl, "copy", glsl::FullScreenVertex, glsl::CopyFragment, kQuadAttributes,
-                     error)) {
+    return _copy.Build(_gl, "copy", glsl::FullScreenVertex, glsl::CopyFragment, kQuadAttributes,
+                       error);
+}
+
+// The glow's programs are built when a frame first asks for the glow: the
+// loading screen, drawn first, has none, and on a software GL each program
+// costs milliseconds of the first frame.
+bool GlRenderBackend::BuildBloomPrograms() {
+    if (_bloomState == BloomState::Built) {
+        return true;
+    }
+    if (_bloomState == BloomState::Failed) {
         return false;
     }
+    const std::string_view bloom[4] = {glsl::BloomThresholdFragment, glsl::BloomDownFragment,
+                                       glsl::BloomUpFragment, glsl::BloomCombineFragment};
+    std::string error;
     for (std::size_t i = 0; i < 4; ++i) {
         if (!_bloom[i].Build(_gl, "bloom", glsl::FullScreenVertex, bloom[i], kQuadAttributes,
                              error)) {
+            _bloomState = BloomState::Failed;
+            Log::Error("The glow's shaders did not build (" + error +
+                       "); the frame is drawn without it");
             return false;
         }
     }
+    _bloomState = BloomState::Built;
     return true;
 }
 
@@ -642,7 +657,10 @@ GlProgram* GlRenderBackend::PassProgram(const Material* material, int pass) {
         return &_copy;
     }
     if (material->shaderName() == shaders::FastBloom && pass >= 0 && pass < 4) {
-        return &_bloom[static_cast<std::size_t>(pass)];
+        if (BuildBloomPrograms()) {
+            return &_bloom[static_cast<std::size_t>(pass)];
+        }
+        return &_copy;
     }
     if (!_reportedShader) {
         _reportedShader = true;

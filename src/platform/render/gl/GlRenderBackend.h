@@ -95,6 +95,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     explicit GlRenderBackend(const FontAtlas& font);
     bool Init(GlApi::Loader loader, std::string& error);
     bool BuildPrograms(std::string& error);
+    bool BuildBloomPrograms();
     void UploadTexture();
 
     void BindScreenViewport();
@@ -141,6 +142,8 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
 
     GlProgram _copy;
     std::array<GlProgram, 4> _bloom;
+    enum class BloomState : unsigned char { NotBuilt, Built, Failed };
+    BloomState _bloomState = BloomState::NotBuilt;
     GLuint _quadBuffer = 0, _quadArray = 0;
     bool _reportedShader = false;
 
