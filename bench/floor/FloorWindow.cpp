@@ -50,9 +50,9 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/FontAtlas.h"
-#include "platform/ui/TextMetrics.h"
-#include "platform/ui/Utf8.h"
+#include "platform/text/FontAtlas.h"
+#include "platform/text/TextMetrics.h"
+#include "platform/text/Utf8.h"
 #include "services/FastMobileBloom.h"
 
 #define STB_IMAGE_WRITE_STATIC

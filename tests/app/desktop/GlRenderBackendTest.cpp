@@ -327,15 +327,15 @@ TEST(GlRenderOutput, UnblendedSceneryDrawsTheFrameTheBlendedWayDraws) {
         list.screenSize = {1080, 1920};
         list.camera.pixelsPerUnit = 120;
         SpriteDraw backdrop = Plain({0, 0}, {9, 16}, {0.9f, 0.9f, 0.85f, alpha});
-        backdrop.sprite = SpriteLibrary::Builtin().Find("Background");
+        backdrop.sprite = GameSprites().Find("Background");
         backdrop.glows = false;
         list.sprites.push_back(backdrop);
         SpriteDraw path = Plain({0, 0}, {3, 16}, {0.8f, 0.8f, 0.9f, alpha});
-        path.sprite = SpriteLibrary::Builtin().Find("Path");
+        path.sprite = GameSprites().Find("Path");
         path.glows = false;
         list.sprites.push_back(path);
         SpriteDraw box = Plain({1, 2}, {1.5f, 4}, {1, 0.3f, 0.3f, alpha});
-        box.sprite = SpriteLibrary::Builtin().Find("Obstacle");
+        box.sprite = GameSprites().Find("Obstacle");
         list.sprites.push_back(box);
         list.sprites.push_back(Plain({-2, -3}, {1, 1}, {1, 1, 0.2f, alpha}));
         // Scenery after something glows must still cut the glow out.
@@ -427,7 +427,7 @@ TEST(GlRenderOutput, MipChainOnlyWhereSpritesAreDrawnSmall) {
     BV_REQUIRE_GL(gl);
     DrawList list = World();
     SpriteDraw square = Plain({0, 0}, {2, 2}, {0, 1, 0, 1});
-    square.sprite = SpriteLibrary::Builtin().Find("Square");
+    square.sprite = GameSprites().Find("Square");
     list.sprites.push_back(square);
     gl.backend->SetOutput(540, 960, {0, 0, 540, 960});
     gl.backend->Render(list);
