@@ -491,7 +491,8 @@ def player_session(s, figures):
             s.page.wait_for(f"{field} to take the text", lambda: s.page.evaluate(
                 "document.getElementById('text-input').value") == text, 5 * s.scale)
         s.shot("feedback-typed")
-        s.touch_until("Submit", "the form to reach the endpoint", lambda: feedback.bodies)
+        s.touch("Submit")
+        s.page.wait_for("the form to reach the endpoint", lambda: feedback.bodies, 10 * s.scale)
         s.wait_log("Feedback response code 200", timeout=15)
         posted = urllib.parse.parse_qs(feedback.bodies[-1]) if feedback.bodies else {}
         s.check("the feedback form is typed into with the keyboard and sent",
