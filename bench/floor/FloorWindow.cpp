@@ -49,6 +49,7 @@
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/render/gl/GlShaderSources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/text/FontAtlas.h"
 #include "platform/text/TextMetrics.h"
@@ -512,48 +513,10 @@ class QuadList {
 
 // --- drawing ------------------------------------------------------------------
 
-constexpr std::string_view kVertex = R"(
-ATTRIBUTE vec2 aPosition;
-ATTRIBUTE vec2 aTexCoord;
-ATTRIBUTE vec4 aColor;
-uniform vec4 uScreenToClip;
-VARYING_OUT vec2 vTexCoord;
-VARYING_OUT vec4 vColor;
-void main() {
-    vTexCoord = aTexCoord;
-    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
-    gl_Position = vec4(aPosition * uScreenToClip.xy + uScreenToClip.zw, 0.0, 1.0);
-}
-)";
-constexpr std::string_view kTextured = R"(
-uniform sampler2D uTexture;
-VARYING_IN vec2 vTexCoord;
-VARYING_IN vec4 vColor;
-void main() { FRAG_COLOR = TEXTURE(uTexture, vTexCoord) * vColor; }
-)";
-constexpr std::string_view kFlatVertex = R"(
-ATTRIBUTE vec2 aPosition;
-ATTRIBUTE vec2 aTexCoord;
-ATTRIBUTE vec4 aColor;
-uniform vec4 uScreenToClip;
-VARYING_OUT vec4 vColor;
-void main() {
-    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
-    gl_Position = vec4(aPosition * uScreenToClip.xy + uScreenToClip.zw, 0.0, 1.0);
-}
-)";
-constexpr std::string_view kFlat = R"(
-VARYING_IN vec4 vColor;
-void main() { FRAG_COLOR = vColor; }
-)";
-constexpr std::string_view kPassVertex = R"(
-ATTRIBUTE vec2 aPosition;
-VARYING_OUT vec2 vTexCoord;
-void main() {
-    vTexCoord = aPosition * 0.5 + 0.5;
-    gl_Position = vec4(aPosition, 0.0, 1.0);
-}
-)";
+// The game's own shaders serve the floor, so its quads and its glow kernels
+// are the game's by construction; only the halving pass that also applies the
+// threshold is its own.
+//
 // The halving pass with the threshold in its taps (the same kernel as the
 // game's: the centre weighted four, the diagonals one).
 constexpr std::string_view kDownThreshold = R"(
@@ -576,39 +539,6 @@ void main() {
     FRAG_COLOR = vec4(c * 0.125, 1.0);
 }
 )";
-constexpr std::string_view kDown = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _Spread;
-VARYING_IN vec2 vTexCoord;
-void main() {
-    vec2 o = _MainTex_TexelSize.xy * _Spread;
-    vec3 c = TEXTURE(_MainTex, vTexCoord).rgb * 4.0;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(-o.x, -o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, -o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(-o.x, o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, o.y)).rgb;
-    FRAG_COLOR = vec4(c * 0.125, 1.0);
-}
-)";
-constexpr std::string_view kUp = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _Spread;
-VARYING_IN vec2 vTexCoord;
-void main() {
-    vec2 o = _MainTex_TexelSize.xy * _Spread;
-    vec3 c = TEXTURE(_MainTex, vTexCoord + vec2(-2.0 * o.x, 0.0)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(2.0 * o.x, 0.0)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(0.0, -2.0 * o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(0.0, 2.0 * o.y)).rgb;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(-o.x, -o.y)).rgb * 2.0;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, -o.y)).rgb * 2.0;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(-o.x, o.y)).rgb * 2.0;
-    c += TEXTURE(_MainTex, vTexCoord + vec2(o.x, o.y)).rgb * 2.0;
-    FRAG_COLOR = vec4(c / 12.0, 1.0);
-}
-)";
 
 struct Image {
     GLuint texture = 0, framebuffer = 0;
@@ -625,14 +555,17 @@ class FloorRenderer {
         _height = height;
         const char* attributes[] = {"aPosition", "aTexCoord", "aColor"};
         const char* passAttributes[] = {"aPosition"};
-        if (!_textured.Build(_gl, "textured", kVertex, kTextured, attributes, error) ||
-            !_flat.Build(_gl, "flat", kFlatVertex, kFlat, attributes, error)) {
+        if (!_textured.Build(_gl, "textured", glsl::SpriteVertex, glsl::SpriteFragment, attributes,
+                             error) ||
+            !_flat.Build(_gl, "flat", glsl::FlatVertex, glsl::FlatFragment, attributes, error)) {
             return false;
         }
-        if (_p.glow.on && (!_downThreshold.Build(_gl, "down", kPassVertex, kDownThreshold,
-                                                 passAttributes, error) ||
-                           !_down.Build(_gl, "down", kPassVertex, kDown, passAttributes, error) ||
-                           !_up.Build(_gl, "up", kPassVertex, kUp, passAttributes, error))) {
+        if (_p.glow.on && (!_downThreshold.Build(_gl, "down", glsl::FullScreenVertex,
+                                                 kDownThreshold, passAttributes, error) ||
+                           !_down.Build(_gl, "down", glsl::FullScreenVertex,
+                                        glsl::BloomDownFragment, passAttributes, error) ||
+                           !_up.Build(_gl, "up", glsl::FullScreenVertex, glsl::BloomUpFragment,
+                                      passAttributes, error))) {
             return false;
         }
         if (_gl.hasVertexArrays) {
