@@ -12,6 +12,8 @@ inline constexpr char kGameTitle[] = "BREVANTO";
 
 // --- main menu ---------------------------------------------------------------
 inline constexpr char kMenuLevelPrefix[] = "Level ";  // and the level's number
+// While a shared run waits to be raced, Play plays its level, not the player's.
+inline constexpr char kMenuRaceLevelPrefix[] = "Race: Level ";
 inline constexpr char kPlay[] = "PLAY";
 inline constexpr char kMenuSettings[] = "Settings";
 inline constexpr char kMenuVehicles[] = "Vehicles";

@@ -74,6 +74,7 @@ void GameManager::InitGameManager() {
     // Room for the largest level (45 obstacles, up to 6 coins each), so that
     // generating a level never allocates.
     _layout.obstacles.reserve(MaxObstacles);
+    _closeCallsDue.reserve(MaxObstacles);
     _layout.coins.reserve(MaxObstacles * MaxCoinsPerColumn);
 
     _coins = PlayerPrefs::GetInt(CoinsKey);

@@ -234,6 +234,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // banked and the player's level laid out again.
     void SetRace(const RunRecord& record, std::vector<GhostPose> path);
     bool IsRacing() const { return _raceArmed; }
+    // The level of the run to race (meaningful while IsRacing()).
+    int GetRaceLevel() const { return _race.level; }
     // The live vehicle's frame.
     std::int64_t GetVehicleFrame() const { return VehicleFrame(); }
     // The last run's end, complete once its end panel would show.
@@ -242,6 +244,9 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     // has due before its next step.
     void OnVehicleJump(std::int64_t frame);
     int ReplayTapsDue(std::int64_t frame);
+    // From the vehicle, each fixed step it moves: close-call rewards fall
+    // due at a step, so a run scores the same at any frame rate.
+    void OnVehicleStep(std::int64_t frame);
     // Coins picked up in this run (the score counts close calls as well).
     void CountCoin() { ++_runCoins; }
     int GetRunCoins() const { return _runCoins; }
@@ -378,6 +383,8 @@ class GameManager : public Modules::EventSystem::Scripts::Components::EventHandl
     int _flashTweenId = 0;
     Function<void()> _onReset;
     RunRecorder _recorder;
+    // The vehicle frames at which the close calls met so far are rewarded.
+    std::vector<std::int64_t> _closeCallsDue;
     RunReplayer _replayer;
     RunRecord _nextReplay;          // the record a reset is about to play
     RunRandom _courseRandom;        // while a level is laid out

@@ -1,5 +1,7 @@
 // GameManager: recording every run, and playing a record back as a run.
 #include "core/GameManager.h"
+#include "events/EventManager.h"
+#include "events/Events.h"
 #include "platform/device/Log.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tween.h"
@@ -11,6 +13,8 @@
 namespace bv {
 
 namespace {
+
+using KasmoModules::EventCore::Managers::EventManager;
 
 // How long a replay's continue offer stays on screen before the replay takes
 // it, as a player's tap would.
@@ -81,6 +85,8 @@ void GameManager::SetRace(const RunRecord& record, std::vector<GhostPose> path) 
         LayOutForNextRun();
     }
     Log::Info("Race against a run of level " + std::to_string(record.level));
+    // The menu names the level Play now plays.
+    EventManager::Raise(Events::LevelChangeEvent(Events::E::Launch, _currentLevel));
 }
 
 void GameManager::RelayLevel(int level, std::uint64_t seed) {
@@ -190,6 +196,7 @@ bool GameManager::ReplayAfterFinish() {
     if (_raceArmed && !_replayer.active()) {
         // The race is won: on the player's own level it is theirs to bank.
         _raceArmed = false;
+        EventManager::Raise(Events::LevelChangeEvent(Events::E::Launch, _currentLevel));
         if (_race.level == _currentLevel) {
             return false;
         }

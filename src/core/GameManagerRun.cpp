@@ -82,6 +82,7 @@ void GameManager::StartGame() {
     _isInRun = true;
     _isStarting = true;
     _hasRetried = false;
+    _closeCallsDue.clear();
     HideTopPanel(true);
     ShowPanel(EnumUI::GamePanel);
 
@@ -172,6 +173,8 @@ void GameManager::Flash() {
 
 void GameManager::End() {
     Flash();
+    // A wreck earns no close call met just before it.
+    _closeCallsDue.clear();
     // No coin icon is left in flight over the wreck.
     if (CoinAnimator* coins = CoinAnimator::Instance.Get()) {
         coins->DeactivateAll();

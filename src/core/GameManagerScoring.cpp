@@ -69,8 +69,25 @@ void GameManager::ShowScore() {
 }
 
 void GameManager::HandleOnCloseCallEvent(const Events::CloseCallEvent& /*obj*/) {
-    // Each event gets its own delayed reward; scaled time, so a pause holds it.
-    Tween::DelayedCall(&gameObject(), CloseCallRewardDelay, [this] { CloseCallReward(); });
+    // Each event gets its own delayed reward, counted in the vehicle's fixed
+    // steps: a pause holds it, and it falls on the same step of a replay.
+    _closeCallsDue.push_back(VehicleFrame() + Time::FixedStepsIn(CloseCallRewardDelay));
+}
+
+void GameManager::OnVehicleStep(std::int64_t frame) {
+    // Met in order, so due in order.
+    std::size_t due = 0;
+    while (due < _closeCallsDue.size() && _closeCallsDue[due] <= frame) {
+        ++due;
+    }
+    if (due == 0) {
+        return;
+    }
+    _closeCallsDue.erase(_closeCallsDue.begin(),
+                         _closeCallsDue.begin() + static_cast<std::ptrdiff_t>(due));
+    for (; due > 0; --due) {
+        CloseCallReward();
+    }
 }
 
 void GameManager::CloseCallReward() {

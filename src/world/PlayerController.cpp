@@ -1,5 +1,6 @@
 #include "world/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -94,7 +95,28 @@ void PlayerController::FixedUpdate() {
     if (!_isGamePlaying) {
         return;
     }
+    // Past the finish line the vehicle flies on for finishFlyOnSeconds of
+    // steps, and vanishes at the next one.
+    if (_flyOnStepsLeft == 0) {
+        EndFlyOn();
+        return;
+    }
+    if (_flyOnStepsLeft > 0) {
+        --_flyOnStepsLeft;
+    }
+    // The obstacles turn solid again at a step, the same one at any frame
+    // rate: the step after the flicker's last harmless one.
+    if (isTweenRunning) {
+        if (_flickerStepsLeft == 0) {
+            OnContinueComplete();
+        } else {
+            --_flickerStepsLeft;
+        }
+    }
     ++_liveFrames;
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->OnVehicleStep(_liveFrames);
+    }
     body->AddForce({-force * _forceMultiplier, 0.0f});
     const Vec2 v = body->velocity();
     if (!_isAutomatedTweenRunning && v.y < maxSpeed) {
@@ -142,6 +164,7 @@ void PlayerController::StartGame() {
     _isRight = false;
     _forceMultiplier = startForceShare;
     _liveFrames = 0;
+    _flyOnStepsLeft = -1;
     PlayInColourOf(trailParticles, selfSpriteRenderer);
     _isGamePlaying = true;
     if (Rigidbody2D* body = rb.Get()) {
@@ -192,19 +215,22 @@ void PlayerController::StopMoving() {
     if (isTweenRunning) {
         CancelContinueTween();
     }
-    Tween::Cancel(_stopMovingTweenId);
-    _stopMovingTweenId = Tween::DelayedCall(&gameObject(), finishFlyOnSeconds, [this] {
-        _stopMovingTweenId = 0;
-        Show(selfSpriteRenderer, false);
-        _isGamePlaying = false;
-        if (Rigidbody2D* body = rb.Get()) {
-            body->SetVelocity({0.0f, 0.0f});
-        }
-        StopEffect(particles);
-        if (GameManager* gm = GameManager::Instance.Get()) {
-            gm->StopPlayerExtraParticles();
-        }
-    });
+    // Counted in fixed steps like the rest of the run, so a watched or
+    // raced run flies on exactly as far as it did when it was played.
+    _flyOnStepsLeft = Time::FixedStepsIn(finishFlyOnSeconds);
+}
+
+void PlayerController::EndFlyOn() {
+    _flyOnStepsLeft = -1;
+    Show(selfSpriteRenderer, false);
+    _isGamePlaying = false;
+    if (Rigidbody2D* body = rb.Get()) {
+        body->SetVelocity({0.0f, 0.0f});
+    }
+    StopEffect(particles);
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->StopPlayerExtraParticles();
+    }
 }
 
 void PlayerController::ResetPosition() {
@@ -214,8 +240,7 @@ void PlayerController::ResetPosition() {
     }
     // A reset within the 0.1 s after the finish line must not hide the
     // vehicle standing at its start point.
-    Tween::Cancel(_stopMovingTweenId);
-    _stopMovingTweenId = 0;
+    _flyOnStepsLeft = -1;
     StopEffect(particles);
     transform().SetPosition(_startPoint);
     if (Rigidbody2D* body = rb.Get()) {
@@ -240,18 +265,17 @@ void PlayerController::Continue(int loops) {
     }
     isTweenRunning = true;
     _isGamePlaying = true;
+    // As long as the fades take (none asked for is still one fade).
+    _flickerStepsLeft =
+        Time::FixedStepsIn(static_cast<float>(std::max(1, 2 * loops)) * flickerLegSeconds);
     if (SpriteRenderer* sr = selfSpriteRenderer.Get()) {
-        _continueTweenId = Tween::Alpha(sr, flickerAlpha, flickerLegSeconds)
-                               .SetLoopPingPong(loops)
-                               .SetOnComplete([this] { OnContinueComplete(); });
-    } else {
-        OnContinueComplete();
+        _continueTweenId = Tween::Alpha(sr, flickerAlpha, flickerLegSeconds).SetLoopPingPong(loops);
     }
 }
 
 void PlayerController::OnContinueComplete() {
-    _continueTweenId = 0;
-    isTweenRunning = false;
+    // The fades may be a frame behind the steps: the vehicle is whole now.
+    CancelContinueTween();
     PlayInColourOf(trailParticles, selfSpriteRenderer);
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->StartPlayerExtraParticlesOnCurrentObstacles();
@@ -262,6 +286,7 @@ void PlayerController::OnContinueComplete() {
 void PlayerController::CancelContinueTween() {
     Tween::Cancel(_continueTweenId);
     _continueTweenId = 0;
+    _flickerStepsLeft = 0;
     if (SpriteRenderer* sr = selfSpriteRenderer.Get()) {
         sr->color = sr->color.WithAlpha(1.0f);
     }

@@ -67,12 +67,14 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     std::int64_t liveFrames() const { return _liveFrames; }
     // Back to the start point, idle, for a new run.
     void ResetPosition();
-    // The finish line was crossed: finishFlyOnSeconds later the vehicle
-    // vanishes and stops.
+    // The finish line was crossed: finishFlyOnSeconds of fixed steps later
+    // the vehicle vanishes and stops.
     void StopMoving();
     void DisableCollider();
     // Resumes a crashed run with its old velocity, flickering for `loops`
-    // ping-pong loops of two flickerLegSeconds fades each.
+    // ping-pong loops of two flickerLegSeconds fades each. The flicker's end
+    // (the obstacles solid again) counts fixed steps, not frame time, so a
+    // run plays out the same at any frame rate and replays exactly.
     void Continue(int loops);
     // Ends the flicker at once without its completion (no trail, obstacles
     // stay as they are); the sprite is left fully opaque.
@@ -97,6 +99,8 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     // The crash.
     void Stop();
     void OnContinueComplete();
+    // The vehicle vanishes and stops, the fly-on past the finish line over.
+    void EndFlyOn();
     void EndAutomated();
     void AutomatedStep();
     void ShowSpeed(float speed);
@@ -109,9 +113,10 @@ class PlayerController : public Modules::EventSystem::Scripts::Components::Event
     bool _isGamePlaying = false;
     std::int64_t _liveFrames = 0;
     Vec2 _endVelocity{};
-    int _continueTweenId = 0;
-    int _stopMovingTweenId = 0;
-    int _shownSpeed = -1;  // the number speedText holds, to write it only when it changes
+    int _continueTweenId = 0;   // the flicker's look only
+    int _flickerStepsLeft = 0;  // fixed steps still harmless after a continue
+    int _flyOnStepsLeft = -1;   // steps still to fly past the finish line; -1: not finishing
+    int _shownSpeed = -1;       // the number speedText holds, to write it only when it changes
 
     int _automatedTweenId = 0;
     bool _isAutomatedTweenRunning = false;

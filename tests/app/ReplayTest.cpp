@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,10 +15,15 @@
 #include "BuildSettings.h"
 #include "app/headless/Autoplay.h"
 #include "core/GameManager.h"
+#include "events/EventManager.h"
+#include "events/Events.h"
+#include "platform/loop/Time.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Text.h"
 #include "support/RunBrevanto.h"
 #include "support/RunHarness.h"
 #include "support/TempDir.h"
+#include "ui/panels/MainMenuController.h"
 #include "world/GhostVehicle.h"
 #include "world/PlayerController.h"
 
@@ -224,6 +231,95 @@ TEST(ReplayInGame, SharedFromTheGameOverPanelTheAddressCarriesTheRun) {
     EXPECT_EQ(read.record->end, RunEnd::Crashed);
 }
 
+// Notes the vehicle's frame whenever the obstacles turn solid again.
+struct SolidAgainProbe {
+    using Bus = KasmoModules::EventCore::Managers::EventManager;
+    static constexpr std::uint64_t kId = 0x5011DA6A1u;
+    explicit SolidAgainProbe(const PlayerController& v) : vehicle(v) {
+        Bus::AddListener(Bus::EventDelegate<Events::ObstacleColliderOnOffEvent>(
+            kId, this, &SolidAgainProbe::On));
+    }
+    ~SolidAgainProbe() {
+        Bus::RemoveListener(Bus::EventDelegate<Events::ObstacleColliderOnOffEvent>(
+            kId, this, &SolidAgainProbe::On));
+    }
+    SolidAgainProbe(const SolidAgainProbe&) = delete;
+    SolidAgainProbe& operator=(const SolidAgainProbe&) = delete;
+    void On(const Events::ObstacleColliderOnOffEvent& e) {
+        if (e.IsOn) {
+            frames.push_back(vehicle.liveFrames());
+        }
+    }
+    const PlayerController& vehicle;
+    std::vector<std::int64_t> frames;
+};
+
+// A window's frames are never even. A run played on frames of 5 to 41 ms,
+// with a continue, ends where its record replayed at 60 Hz ends: the flicker
+// ends, the close calls pay and the vehicle stops at the same steps.
+TEST(ReplayInGame, ARunPlayedOnUnevenFramesReplaysToTheSameEnd) {
+    RunSummary played;
+    RunRecord record;
+    {
+        test::RunHarness h;
+        const std::int64_t frameMs[] = {5, 33, 16, 41, 9, 24, 12};
+        std::size_t next = 0;
+        const auto unevenFrame = [&] {
+            h.host.Frame(frameMs[next++ % std::size(frameMs)] * 1'000'000);
+        };
+        const auto playUntil = [&](const std::function<bool()>& done, double seconds) {
+            for (double t = 0; t < seconds; t += 0.02) {
+                if (done()) {
+                    return true;
+                }
+                unevenFrame();
+            }
+            return done();
+        };
+        ASSERT_TRUE(h.Click("Play"));
+        ASSERT_TRUE(playUntil([&] { return h.vehicle().IsGamePlaying(); }, 3));
+        ASSERT_TRUE(playUntil([&] { return !h.vehicle().IsGamePlaying(); }, 30)) << "no crash";
+        const std::int64_t crashedAt = h.vehicle().liveFrames();
+        ASSERT_TRUE(playUntil([&] { return h.host.ui().FindControl("Continue") != nullptr; }, 3));
+        ASSERT_TRUE(h.Click("Continue"));
+        ASSERT_TRUE(h.host.ads().WatchToEnd());
+        SolidAgainProbe probe(h.vehicle());
+        // The player taps now and then until the run is over, once more crashed
+        // or cleared.
+        int frame = 0;
+        ASSERT_TRUE(playUntil(
+            [&] {
+                if (++frame % 37 == 0) {
+                    h.gm().Jump();
+                }
+                return !h.gm().IsRunLive() && h.gm().GetRunRecorder().hasRecord() &&
+                       h.gm().GetRunRecorder().record().Continues() == 1 &&
+                       !h.vehicle().IsGamePlaying();
+            },
+            90));
+        ASSERT_FALSE(probe.frames.empty());
+        EXPECT_EQ(probe.frames.front(),
+                  crashedAt + Time::FixedStepsIn(2.0f * GameManager::ContinueFlickerLoops *
+                                                 h.vehicle().flickerLegSeconds))
+            << "solid again a fixed number of steps after the continue";
+        ASSERT_TRUE(playUntil(
+            [&] { return h.TopIs(EnumUI::GameOverPanel) || h.TopIs(EnumUI::LevelCompletePanel); },
+            4));
+        played = h.gm().GetRunSummary();
+        record = h.gm().GetRunRecorder().record();
+    }  // one game at a time: the replay runs on its own
+
+    const std::optional<ReplayOutcome> watched = ReplayRun(record);
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(watched->matches);
+    EXPECT_EQ(watched->summary.end, played.end);
+    EXPECT_EQ(watched->summary.frames, played.frames);
+    EXPECT_EQ(watched->summary.x, played.x);
+    EXPECT_EQ(watched->summary.y, played.y);
+    EXPECT_EQ(watched->summary.score, played.score);
+    EXPECT_EQ(watched->summary.coins, played.coins);
+}
+
 TEST(ReplayInGame, AnotherLevelsRecordIsWatchedAndThePlayersLevelComesBack) {
     test::RunHarness h;
     const int level = h.gm().GetCurrentLevel();
@@ -314,8 +410,14 @@ TEST(RaceInGame, WonOnThePlayersOwnLevelItIsBankedOnAnotherTheMenuComesBack) {
     const std::uint64_t ownSeed = h.gm().GetLevelSeed();
     const int coins = h.gm().GetCoins();
 
+    const auto menuLevel = [&] {
+        const auto* menu = h.Panel<MainMenuController>(EnumUI::MainMenu);
+        return menu && menu->levelText ? menu->levelText->text : std::string("(no menu)");
+    };
+    EXPECT_EQ(menuLevel(), "Level 1");
     // Level 7 raced and cleared: nothing banked, level 1 laid out again.
     h.gm().SetRace(seven, sevenPath);
+    EXPECT_EQ(menuLevel(), "Race: Level 7") << "the menu names the level Play plays";
     {
         // The automatic player plays it; no end panel comes, the menu does.
         Autoplayer player(h.host);
@@ -329,6 +431,7 @@ TEST(RaceInGame, WonOnThePlayersOwnLevelItIsBankedOnAnotherTheMenuComesBack) {
     EXPECT_EQ(h.store.GetInt(GameManager::LevelKey), 1);
     EXPECT_EQ(h.gm().GetLevelLayout().level, 1);
     EXPECT_EQ(h.gm().GetLevelSeed(), ownSeed);
+    EXPECT_EQ(menuLevel(), "Level 1");
 
     // Level 1 raced (the friend's coins) and cleared: the player's to bank.
     h.gm().SetRace(one, onePath);

@@ -83,11 +83,15 @@ TEST_F(Scoring, CloseCallPaysFourPointsTextSoundAndCoinsAFifthOfASecondLater) {
     h.StartVehicleAt(9.4f);
     ScoreTo(10);
     const std::int64_t mark = h.device.framesRendered();
+    const std::int64_t metAt = h.vehicle().liveFrames();
     Bus::Raise(Events::CloseCallEvent(Events::E::Launch));
-    h.Frames(11);
-    EXPECT_EQ(h.gm().GetScore(), 10);
-    EXPECT_FALSE(h.objects.textAnimator->IsShowing());
-    h.Frames(1);  // 0.2 s
+    // Paid at a fixed step (a 60 Hz frame holds one at most): the same step
+    // of a run whatever its frame rate.
+    for (int i = 0; i < 30 && h.gm().GetScore() == 10; ++i) {
+        EXPECT_FALSE(h.objects.textAnimator->IsShowing());
+        h.Frames(1);
+    }
+    EXPECT_EQ(h.vehicle().liveFrames() - metAt, 10) << "0.2 s of 0.02 s steps";
     EXPECT_EQ(h.gm().GetScore(), 14);
     EXPECT_EQ(Boosts(), "010");  // 12 was passed on the way
     EXPECT_TRUE(h.objects.textAnimator->IsShowing());

@@ -224,10 +224,13 @@ TEST_F(LevelPlaythrough, FromStartToFinishLineWithCloseCallsACrashAndAContinue) 
     ASSERT_TRUE(continued);
     ASSERT_GT(flickerEnd, 0);
 
-    // The finish line stops it 0.1 s on, hidden; the camera stopped before.
+    // The finish line stops it after 0.1 s of steps on, hidden; the camera
+    // stopped before.
     EXPECT_FALSE(h.camera().IsFollowing());
     EXPECT_TRUE(h.vehicle().IsGamePlaying());
-    h.Frames(6);
+    h.Frames(4);
+    EXPECT_TRUE(h.vehicle().IsGamePlaying()) << "still flying on";
+    h.Frames(4);
     EXPECT_FALSE(h.vehicle().IsGamePlaying());
     EXPECT_FALSE(h.objects.vehicleSprite->enabled());
     EXPECT_EQ(h.body().velocity(), (Vec2{0, 0}));

@@ -41,6 +41,13 @@ float Time::fixedDeltaTime() {
     const ClockState* c = ClockOrNull();
     return c ? static_cast<float>(c->fixedStep) / kNanosPerSecond : 0.02f;
 }
+int Time::FixedStepsIn(float seconds) {
+    const float steps = seconds / fixedDeltaTime();
+    if (!(steps >= 1.0f)) {
+        return 1;
+    }
+    return steps >= 1.0e9f ? 1'000'000'000 : static_cast<int>(std::lround(steps));
+}
 float Time::timeScale() {
     const ClockState* c = ClockOrNull();
     return c ? c->timeScale : 1.0f;

@@ -31,6 +31,9 @@ class Time {
     static float deltaTime();  // scaled; the fixed step inside FixedUpdate
     static float unscaledDeltaTime();
     static float fixedDeltaTime();
+    // How many fixed steps last `seconds` (at least one): a delay that has
+    // to end at the same step whatever the frame rate.
+    static int FixedStepsIn(float seconds);
     static float timeScale();
     static void SetTimeScale(float scale);
     static int targetFrameRate();

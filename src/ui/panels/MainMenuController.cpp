@@ -33,9 +33,13 @@ void MainMenuController::UnSubscribeEvents() {
 }
 
 void MainMenuController::ShowLevel(int level) {
-    if (levelText) {
-        levelText->text = texts::kMenuLevelPrefix + std::to_string(level);
+    if (!levelText) {
+        return;
     }
+    const GameManager* gm = GameManager::Instance.Get();
+    levelText->text = gm && gm->IsRacing()
+                          ? texts::kMenuRaceLevelPrefix + std::to_string(gm->GetRaceLevel())
+                          : texts::kMenuLevelPrefix + std::to_string(level);
 }
 
 void MainMenuController::ShowCoins(int coins) {
