@@ -186,8 +186,10 @@ log("perf-table: cold starts ...")
 data = os.path.join(work, "data")
 os.makedirs(data, exist_ok=True)
 wall, _ = median_run(one_core + [game, "level", "45", "--json", "--data-dir", data], runs=20)
+version_wall, _ = median_run(one_core + [game, "--version"], runs=20)
 row("Cold start + level 45: `brevanto level 45 --json` (one core, median of 20)",
-    "≤ 30 ms", f"{wall * 1e3:.1f} ms", wall <= 0.030)
+    "≤ 30 ms", f"{wall * 1e3:.1f} ms; `brevanto --version` {version_wall * 1e3:.1f} ms "
+    f"({wall / version_wall:.1f}×)", wall <= 0.030)
 script = os.path.join(work, "wait0.txt")
 with open(script, "w") as f:
     f.write("wait 0\n")
@@ -357,6 +359,62 @@ if "BM_FirstFrame_Game/iterations:10/real_time" in cold and "first" in globals()
         f"{first:.0f} / {cold['BM_FirstFrame_Game/iterations:10/real_time']:.0f} ms; bare "
         f"{bare_start:.0f} / {cold.get('BM_FirstFrame_Bare/iterations:10/real_time', 0):.0f} ms",
         None)
+
+# First frames as a player sees them: from exec to the first frame finished
+# on screen (each program writes a line then, BREVANTO_FIRST_FRAME_MARK), the
+# program's teardown left out. The game's first frame is its loading screen;
+# its floor is the minimal program that shows a textured frame (a shader
+# compiled, a texture of the game's size uploaded, one quad drawn).
+def time_to_line(argv, env, needle, stream):
+    started = time.perf_counter()
+    child = subprocess.Popen(
+        argv, env=env,
+        stdout=subprocess.PIPE if stream == "out" else subprocess.DEVNULL,
+        stderr=subprocess.PIPE if stream == "err" else subprocess.DEVNULL)
+    pipe = child.stdout if stream == "out" else child.stderr
+    seen = None
+    for line in pipe:
+        if needle in line:
+            seen = time.perf_counter() - started
+            break
+    child.kill()
+    child.wait()
+    pipe.close()
+    if seen is None:
+        raise SystemExit(f"perf-table: {' '.join(argv)} never wrote {needle!r}")
+    return seen * 1e3
+
+
+def median_to_line(argv, env, needle, stream="err", runs=7):
+    time_to_line(argv, env, needle, stream)  # the page cache warm
+    return statistics.median(time_to_line(argv, env, needle, stream) for _ in range(runs))
+
+
+log("perf-table: first frames presented ...")
+mark_env = dict(env, BREVANTO_FIRST_FRAME_MARK="1")
+fresh = os.path.join(work, "fresh")
+game_first = [game, "--size", "1080x1920", "--quiet", "--data-dir", fresh]
+minimal_first = [os.path.join(build, "brevanto_bare"), "--textured", "--size", "1080x1920",
+                 "--frames", "2"]
+presented = b"first frame presented"
+for cache, e in (("warm", mark_env), ("cold", dict(mark_env, MESA_SHADER_CACHE_DISABLE="true"))):
+    g = median_to_line(game_first, e, presented)
+    m = median_to_line(minimal_first, e, presented)
+    row(f"First frame presented, exec to the frame on screen, {cache} shader cache: game / "
+        "minimal textured program (median of 7)", "≤ 1.3×",
+        f"{g:.0f} / {m:.0f} ms ({g / m:.2f}×)", g <= 1.3 * m)
+# The menu: the game logs "UI manager initialized" as its menu comes up; less
+# the loading scene's fixed half second, against the floor's first full frame
+# of the menu's picture (from exec: it boots the same game headless to take
+# the picture, then draws it).
+menu_line = median_to_line([game, "--size", "1080x1920", "--no-frame-cap", "--data-dir", fresh],
+                           mark_env, b"UI manager initialized", "out", runs=5)
+floor_first = median_to_line([floor_bin, "--scene", "menu", "--frames", "1"], mark_env, presented,
+                             runs=5)
+row("Main menu less the loading scene's fixed 0.5 s / the floor's first full frame of the "
+    "menu, exec to on screen (median of 5)", "≤ 1.2×",
+    f"{menu_line - 500:.0f} / {floor_first:.0f} ms ({(menu_line - 500) / floor_first:.2f}×)",
+    menu_line - 500 <= 1.2 * floor_first)
 
 log("perf-table: autoplay ...")
 out = os.path.join(work, "autoplay-40-50.txt")

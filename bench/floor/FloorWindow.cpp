@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/desktop/FirstFrameMark.h"
 #include "app/desktop/GameWindow.h"
 #include "app/desktop/WindowGame.h"
 #include "platform/loop/Engine.h"
@@ -916,6 +917,9 @@ int main(int argc, char** argv) {
         }
     };
     frame();  // the shaders compiled, the buffers filled
+    if (FirstFrameMarkWanted()) {
+        WriteFirstFrameMark();
+    }
     const double cpuStart = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     for (long f = 0; f < frames; ++f) {

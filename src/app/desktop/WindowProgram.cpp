@@ -13,6 +13,7 @@
 #include "app/desktop/ControllerRumble.h"
 #include "app/desktop/DebugConsolePanel.h"
 #include "app/desktop/FramePacer.h"
+#include "app/desktop/FirstFrameMark.h"
 #include "app/desktop/GameWindow.h"
 #include "app/desktop/SdlClipboard.h"
 #include "app/desktop/WindowEvents.h"
@@ -165,7 +166,8 @@ class WindowLoop {
           _events(events),
           _engine(engine),
           _context(context),
-          _screenshotAt(options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1) {}
+          _screenshotAt(options.screenshotAfter ? SecondsToNanos(*options.screenshotAfter) : -1),
+          _markFirstFrame(FirstFrameMarkWanted()) {}
 
     // One frame of the window: input, the engine's frame, the picture shown,
     // the pause until the next frame is due. False (and from then on nothing
@@ -192,6 +194,10 @@ class WindowLoop {
             _display.console->Draw();  // over the game, after any capture of the game's frame
         }
         _display.window->Swap();
+        if (_markFirstFrame && _frames == 1) {
+            _display.backend->Finish();
+            WriteFirstFrameMark();
+        }
         if (FramesDone()) {
             return End();  // no wait for a frame that will not come
         }
@@ -230,6 +236,7 @@ class WindowLoop {
     WindowContext& _context;
     FramePacer _pacer;
     const std::int64_t _screenshotAt;  // unscaled nanoseconds; -1 for none
+    const bool _markFirstFrame;
     long _frames = 0;
     bool _ended = false;
     int _status = 0;
