@@ -251,9 +251,19 @@ std::vector<SpriteDefinition> GameSpriteDefinitions() {
     return d;
 }
 
-const SpriteLibrary& GameSprites() {
-    static const SpriteLibrary library(GameSpriteDefinitions());
+namespace {
+SpriteLibrary& Library() {
+    static SpriteLibrary library(GameSpriteDefinitions());
     return library;
+}
+}  // namespace
+
+const SpriteLibrary& GameSprites() {
+    return Library();
+}
+
+void ReleaseGameSpritePixels() {
+    Library().ReleasePixels();
 }
 
 }  // namespace bv

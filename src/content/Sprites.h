@@ -23,5 +23,9 @@ std::vector<SpriteDefinition> GameSpriteDefinitions();
 // The game's sprites, baked on first use (thread-safe) and kept for the life
 // of the process.
 const SpriteLibrary& GameSprites();
+// Frees the baked image of GameSprites() once the program's one backend holds
+// it in a texture of its own (the window and the page, after their first
+// frame); nothing else may draw from it afterwards.
+void ReleaseGameSpritePixels();
 
 }  // namespace bv

@@ -12,8 +12,8 @@
 #include "app/LogPrinter.h"
 #include "app/desktop/ControllerRumble.h"
 #include "app/desktop/DebugConsolePanel.h"
-#include "app/desktop/FramePacer.h"
 #include "app/desktop/FirstFrameMark.h"
+#include "app/desktop/FramePacer.h"
 #include "app/desktop/GameWindow.h"
 #include "app/desktop/SdlClipboard.h"
 #include "app/desktop/WindowEvents.h"
@@ -186,6 +186,9 @@ class WindowLoop {
         _output.Update();
         _engine.Frame(delta);
         ++_frames;
+        if (_frames == 1 && !_display.backend->ReadsAtlasPixels()) {
+            ReleaseGameSpritePixels();  // the texture has them
+        }
         if (_screenshotAt >= 0 && _engine.clock().unscaledNow >= _screenshotAt) {
             _status = WriteScreenshot(*_display.backend, _options.screenshotFile) ? 0 : 1;
             return End();

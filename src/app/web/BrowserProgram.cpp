@@ -643,6 +643,9 @@ void BrowserGame::Frame() {
     }
     SyncTextBox(false);
     ++_frames;
+    if (_frames == 1 && !_backend->ReadsAtlasPixels()) {
+        ReleaseGameSpritePixels();  // the texture has them
+    }
     if (_frames == 1) {
         Log::Info("Web: first frame drawn (backing store " + std::to_string(_backingWidth) + "x" +
                   std::to_string(_backingHeight) + ")");

@@ -16,6 +16,10 @@ class RenderBackend {
     // Before the first frame, and again whenever the sprite set changes. The
     // atlas outlives the backend's use of it.
     virtual void SetAtlas(const SpriteAtlas& atlas) = 0;
+    // Whether the backend will read the atlas's pixels again. A GPU backend
+    // that has drawn a frame holds its own copy in a texture, and the baked
+    // image can be freed (its regions are still read).
+    virtual bool ReadsAtlasPixels() const { return true; }
     // One finished frame; the list and everything it points into are valid
     // only during the call.
     virtual void Render(const DrawList& frame) = 0;

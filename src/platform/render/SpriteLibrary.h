@@ -27,6 +27,10 @@ class SpriteLibrary {
     }
     int count() const { return static_cast<int>(_atlas.regions.size()); }
     const SpriteAtlas& atlas() const { return _atlas; }
+    // Frees the baked image (several MB) once the only backend drawing it
+    // keeps its own copy (RenderBackend::ReadsAtlasPixels() is false); the
+    // regions stay. An atlas without pixels draws its sprites empty.
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(_atlas.pixels); }
     // Wall-clock time the bake took.
     double bakeMilliseconds() const { return _bakeMs; }
 

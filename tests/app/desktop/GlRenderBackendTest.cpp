@@ -435,14 +435,55 @@ TEST(GlRenderOutput, MipChainOnlyWhereSpritesAreDrawnSmall) {
     gl.Read();
     EXPECT_TRUE(gl.At(270, 480).Near(kGreen));
 
-    // Switching the output re-uploads the atlas in the other form; it draws
-    // the same.
+    // Switching the output samples the texture the other way; it draws the
+    // same.
     list.screenSize = {1080, 1920};
     list.camera.pixelsPerUnit = 120;
     gl.backend->SetOutput(1080, 1920, {0, 0, 1080, 1920});
     gl.backend->Render(list);
     EXPECT_FALSE(gl.backend->mipmapped());
     EXPECT_EQ(gl.backend->api().GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Once the atlas is in the texture its image is freed (the window and the
+// page do so after their first frame). The mip chain coming and going with
+// the output's size is made from the texture: the sprites still draw.
+TEST(GlRenderOutput, TheAtlasImageIsNotReadAgainOnceUploaded) {
+    GlTestWindow gl(1080, 1920);
+    BV_REQUIRE_GL(gl);
+    SpriteAtlas atlas = GameSprites().atlas();
+    gl.backend->SetAtlas(atlas);
+    EXPECT_TRUE(gl.backend->ReadsAtlasPixels());
+    DrawList list = World();
+    SpriteDraw square = Plain({0, 0}, {2, 2}, {0, 1, 0, 1});
+    square.sprite = GameSprites().Find("Square");
+    list.sprites.push_back(square);
+    list.screenSize = {1080, 1920};
+    list.camera.pixelsPerUnit = 120;
+    gl.backend->SetOutput(1080, 1920, {0, 0, 1080, 1920});
+    gl.backend->Render(list);
+    EXPECT_FALSE(gl.backend->ReadsAtlasPixels());
+    atlas.pixels.assign(atlas.pixels.size(), 0);  // what a re-upload would find now
+
+    struct Size {
+        int w, h;
+        float ppu;
+        bool mipmapped;
+    };
+    for (const Size& size :
+         {Size{540, 960, 60, true}, Size{1080, 1920, 120, false}, Size{540, 960, 60, true}}) {
+        SCOPED_TRACE(size.w);
+        list.screenSize = {static_cast<float>(size.w), static_cast<float>(size.h)};
+        list.camera.pixelsPerUnit = size.ppu;
+        gl.backend->SetOutput(1080, 1920, {0, 0, size.w, size.h});
+        gl.backend->Render(list);
+        EXPECT_EQ(gl.backend->mipmapped(), size.mipmapped);
+        EXPECT_FALSE(gl.backend->ReadsAtlasPixels());
+        gl.Read();
+        EXPECT_TRUE(gl.At(size.w / 2, size.h / 2).Near(kGreen))
+            << "the square drawn from the texture, not from the emptied image";
+        EXPECT_EQ(gl.backend->api().GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST(GlRenderOutput, ReadsBackRowsFromTheTop) {

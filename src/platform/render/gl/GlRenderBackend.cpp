@@ -153,7 +153,9 @@ void GlRenderBackend::SetOutput(int drawableWidth, int drawableHeight, PixelRect
     const bool mipmaps = NeedsMipmaps(viewport);
     if (mipmaps != _mipmaps) {
         _mipmaps = mipmaps;
-        _atlasDirty = true;
+        // An uploaded atlas changes only its sampling; its pixels may be gone.
+        _filterDirty = _texture != 0;
+        _atlasDirty = _atlasDirty || _texture == 0;
     }
 }
 
@@ -198,6 +200,12 @@ void GlRenderBackend::UploadTexture() {
     const int height = PowerOfTwoAtLeast(whiteTop + kWhiteSize);
 
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    if (_atlas && _atlas->pixels.size() < static_cast<std::size_t>(atlasW) * atlasRows * 4) {
+        // An atlas whose image was freed draws its sprites empty, not out of
+        // bounds.
+        Log::Error("The sprite atlas has no pixels to upload");
+        atlasRows = 0;
+    }
     for (int y = 0; y < atlasRows; ++y) {
         for (int x = 0; x < atlasW; ++x) {
             const std::uint8_t* s = &_atlas->pixels[(static_cast<std::size_t>(y) * atlasW + x) * 4];
@@ -262,6 +270,8 @@ void GlRenderBackend::UploadTexture() {
         h = nh;
     }
 
+    _hasMipLevels = _mipmaps;
+    _filterDirty = false;
     _textureWidth = width;
     _textureHeight = height;
     _atlasScaleX = atlasW > 0 ? static_cast<float>(atlasW) / width : 1.0f;
@@ -273,6 +283,21 @@ void GlRenderBackend::UploadTexture() {
                 (whiteTop + kWhiteSize - 2.0f) / fh};
     ClassifyRegions();
     _atlasDirty = false;
+}
+
+// The output moved across the size where the chain is needed. The texture is
+// kept: the chain is made by the driver the first time it is wanted (a draw per
+// level on a software GL, once, on a resize), and dropping it is only a filter.
+void GlRenderBackend::ApplyMipmaps() {
+    _filterDirty = false;
+    _gl.ActiveTexture(GL_TEXTURE0);
+    _gl.BindTexture(GL_TEXTURE_2D, _texture);
+    if (_mipmaps && !_hasMipLevels) {
+        _gl.GenerateMipmap(GL_TEXTURE_2D);
+        _hasMipLevels = true;
+    }
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      _mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
 
 void GlRenderBackend::ClassifyRegions() {
@@ -345,6 +370,8 @@ void GlRenderBackend::Render(const DrawList& frame) {
     _stats = {};
     if (_atlasDirty) {
         UploadTexture();
+    } else if (_filterDirty) {
+        ApplyMipmaps();
     }
     _batch->ResetCounters();
     if (_viewport.width < 1 || _viewport.height < 1 || _drawableWidth < 1 || _drawableHeight < 1) {

@@ -62,6 +62,9 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     PixelRect viewport() const { return _viewport; }
 
     void SetAtlas(const SpriteAtlas& atlas) override;
+    // False once the atlas is in the texture: a change of output that turns
+    // the mip chain on builds it from the texture, not from the pixels.
+    bool ReadsAtlasPixels() const override { return _atlasDirty; }
     void Render(const DrawList& frame) override;
 
     // The rendered pixels of `area` of the drawable (clipped to it) as RGB rows
@@ -97,6 +100,7 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     bool BuildPrograms(std::string& error);
     bool BuildBloomPrograms();
     void UploadTexture();
+    void ApplyMipmaps();
 
     void BindScreenViewport();
     void DrawWorld(const DrawList& frame, bool glowMask);
@@ -127,7 +131,9 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     const FontAtlas& _font;
     const SpriteAtlas* _atlas = nullptr;
     bool _atlasDirty = false;
-    bool _mipmaps = true;  // until an output says otherwise
+    bool _mipmaps = true;        // until an output says otherwise
+    bool _hasMipLevels = false;  // the texture holds a whole chain
+    bool _filterDirty = false;   // _mipmaps changed since the texture was set up
     std::unique_ptr<GlSpriteBatch> _batch;
     std::unique_ptr<GlRenderTargetPool> _pool;
 
