@@ -28,6 +28,7 @@ exec python3 - <<'PY'
 import json
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -434,6 +435,48 @@ cleared = int(summary.group(1)) if summary else -1
 row("Autoplay of levels 1–100, one core (wall)", "≤ 10 s", f"{wall:.2f} s (cpu {cpu:.2f} s)",
     wall <= 10)
 row("Autoplay of levels 1–100, cleared", "≥ 99", f"{cleared} of 100", cleared >= 99)
+
+# --- the WebAssembly build's logic, against the native build's ------------------
+# The same autoplay (levels 11 to 40 with --seed 7, whose output is byte for
+# byte the same on both builds) on one core: levels 1 to 40 less levels 1 to
+# 10, so that start-up (node compiling the module) drops out. Frames are
+# counted as 60 a second of the runs' own time (the panels between runs add a
+# few per cent more, so the figures a frame are upper bounds).
+web_cli = os.path.join(root, "build", "web", "brevanto-cli.js")
+node = shutil.which("node")
+if os.path.isfile(web_cli) and node:
+    log("perf-table: the wasm build's logic against the native build's ...")
+    node_env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+
+    def autoplay_wall(program, levels):
+        out = os.path.join(work, "wasm-" + levels + ".txt")
+        walls = []
+        for _ in range(3):
+            started = time.perf_counter()
+            with open(out, "wb") as f:
+                subprocess.run(one_core + program + ["autoplay", "--levels", levels, "--seed", "7"],
+                               stdout=f, stderr=subprocess.DEVNULL, check=True, env=node_env)
+            walls.append(time.perf_counter() - started)
+        with open(out) as f:
+            seconds = sum(json.loads(line)["time"] for line in f if line.startswith("{"))
+        return statistics.median(walls), seconds
+
+    wasm = [node, "--no-experimental-fetch", web_cli]
+    n_short, run_short = autoplay_wall([game], "1-10")
+    n_long, run_long = autoplay_wall([game], "1-40")
+    w_short, _ = autoplay_wall(wasm, "1-10")
+    w_long, _ = autoplay_wall(wasm, "1-40")
+    frames = (run_long - run_short) * 60
+    native_us = (n_long - n_short) / frames * 1e6
+    wasm_us = (w_long - w_short) / frames * 1e6
+    row("Game logic a frame, headless autoplay of levels 11–40 on one core: WebAssembly "
+        "under node / native", "report",
+        f"{wasm_us:.1f} / {native_us:.1f} µs ({wasm_us / native_us:.1f}×, {frames:,.0f} frames)",
+        None)
+else:
+    row("Game logic a frame, WebAssembly under node / native", "report",
+        "not measured: no build/web/brevanto-cli.js or no node (bash scripts/web.sh "
+        "--build-only builds it)", None)
 
 # --- the table ---------------------------------------------------------------
 print(f"Measured {time.strftime('%Y-%m-%d')} on {os.uname().machine}, "
