@@ -5,41 +5,26 @@
 // prints the average frame time on stdout.
 //
 // --textured: the minimal program that shows a textured frame, the floor of
-// the game's first frame: one shader program compiled, one 1024 x 1024 RGBA
-// texture (the size of the game's) made on the CPU and uploaded, and each
-// frame one full-window textured quad. With BREVANTO_FIRST_FRAME_MARK set it
-// says so on stderr when its first frame is on screen, as the game does.
+// the game's first frame: one shader program compiled (the game's plain
+// copy), one 1024 x 1024 RGBA texture (the size of the game's) made on the
+// CPU and uploaded, and each frame one full-window textured quad. With BREVANTO_FIRST_FRAME_MARK
+// set it says so on stderr when its first frame is on screen, as the game does.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <cstdint>
 #include <vector>
 
 #include "app/desktop/FirstFrameMark.h"
 #include "app/desktop/GameWindow.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlShaderSources.h"
 
 namespace {
 
-constexpr std::string_view kVertex = R"(
-ATTRIBUTE vec2 aPosition;
-VARYING_OUT vec2 vTexCoord;
-void main() {
-    vTexCoord = aPosition * 0.5 + 0.5;
-    gl_Position = vec4(aPosition, 0.0, 1.0);
-}
-)";
-constexpr std::string_view kFragment = R"(
-uniform sampler2D uTexture;
-VARYING_IN vec2 vTexCoord;
-void main() {
-    FRAG_COLOR = TEXTURE(uTexture, vTexCoord);
-}
-)";
 constexpr const char* kAttributes[] = {"aPosition"};
 constexpr int kTextureSide = 1024;
 
@@ -49,7 +34,8 @@ struct TexturedQuad {
     GLuint texture = 0, buffer = 0, array = 0;
 
     bool Make(const bv::GlApi& gl, std::string& error) {
-        if (!program.Build(gl, "bare", kVertex, kFragment, kAttributes, error)) {
+        if (!program.Build(gl, "bare", bv::glsl::FullScreenVertex, bv::glsl::CopyFragment,
+                           kAttributes, error)) {
             return false;
         }
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kTextureSide) * kTextureSide * 4);
@@ -82,7 +68,7 @@ struct TexturedQuad {
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         program.Use();
-        gl.Uniform1i(program.Uniform("uTexture"), 0);
+        gl.Uniform1i(program.Uniform("_MainTex"), 0);
         return true;
     }
     void Draw(const bv::GlApi& gl) const { gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4); }

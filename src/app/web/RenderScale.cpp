@@ -25,14 +25,18 @@ bool RenderScale::AddFrame(double intervalMs) {
         _warmedMs += intervalMs;
         return false;
     }
+    const double slowMs = _config.targetFrameMs * _config.slowFactor;
     _sum += intervalMs;
+    _late += intervalMs > slowMs ? 1 : 0;
     if (++_count < kWindowFrames || _sum < kWindowMs) {
         return false;
     }
     _average = _sum / _count;
+    const bool late = _late > _config.lateShare * _count;
     _count = 0;
+    _late = 0;
     _sum = 0;
-    if (_average <= _config.targetFrameMs * _config.slowFactor || _scale <= Lowest()) {
+    if ((_average <= slowMs && !late) || _scale <= Lowest()) {
         return false;
     }
     _scale = std::max(Lowest(), _scale * _config.step);

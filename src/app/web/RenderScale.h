@@ -7,9 +7,12 @@ namespace bv {
 // smaller in steps, and the browser scales the picture up. The game's layout
 // does not change: the screen the game sees keeps its shape.
 //
-// The decision is made on the average interval between frames over a window
-// of at least kWindowFrames frames and kWindowMs of time: a single long frame
-// (a shader compiled, a garbage collection of the page) does not lower it,
+// The decision is made on the intervals between frames over a window of at
+// least kWindowFrames frames and kWindowMs of time: it is slow when their
+// average is long, or when more than one frame in ten came a refresh late
+// (its interval over target * slowFactor: the display showed the frame before
+// twice), which a mean of 20 ms hides. A single long frame (a shader compiled,
+// a garbage collection of the page) does not lower it,
 // a slow device steps down within seconds rather than a minute, and after
 // each step a whole new window at the new scale is measured before the next. An interval far longer
 // than any drawing takes (the tab was in the background, the debugger paused it) is not a measure
@@ -20,10 +23,15 @@ class RenderScale {
     struct Config {
         double targetFrameMs = 1000.0 / 60.0;
         // Slow: a window's average above target * slowFactor (a 60 Hz game at
-        // under 40 frames a second).
+        // under 40 frames a second), or more than lateShare of its frames
+        // each longer than that.
         double slowFactor = 1.5;
-        double step = 0.75;    // each drop multiplies the scale by this
-        double minimum = 0.5;  // never below half the device's resolution
+        double lateShare = 0.1;
+        double step = 0.75;  // each drop multiplies the scale by this
+        // Never below this share of the device's resolution, nor below one
+        // pixel for each CSS pixel: a phone's own CSS resolution drawn
+        // smoothly beats its full resolution drawn at 30 frames a second.
+        double minimum = 0.25;
         double ignoreAboveMs = 250;
         double warmUpMs = 3000;  // the start-up's frames, not judged
     };
@@ -59,6 +67,7 @@ class RenderScale {
     double _scale = 1;
     double _average = 0;
     int _count = 0;
+    int _late = 0;
     double _sum = 0;
 };
 

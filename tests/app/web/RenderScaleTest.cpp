@@ -33,10 +33,30 @@ TEST(RenderScale, SlowWindowsLowerTheScaleInStepsDownToTheMinimum) {
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames - 1, 55), 0);
     EXPECT_TRUE(scale.AddFrame(55));
     EXPECT_DOUBLE_EQ(scale.scale(), 0.5625);
-    EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames, 55), 1);
-    EXPECT_DOUBLE_EQ(scale.scale(), 0.5);
+    EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames * 3, 55), 3);
+    EXPECT_DOUBLE_EQ(scale.scale(), 0.25) << "0.42, 0.32, then the floor";
     EXPECT_EQ(Feed(scale, RenderScale::kWindowFrames * 4, 55), 0);
-    EXPECT_DOUBLE_EQ(scale.scale(), 0.5);
+    EXPECT_DOUBLE_EQ(scale.scale(), 0.25);
+}
+
+// Frames that mostly keep up but often miss a refresh average under the slow
+// mark (every fourth frame shown twice averages 21 ms) yet stutter: more than
+// one late frame in ten is slow. One in twenty is not.
+TEST(RenderScale, FramesOftenARefreshLateAreSlowThoughTheirAverageIsNot) {
+    const double frame = 1000.0 / 60;
+    struct Case {
+        int every;  // one frame in `every` is a refresh late
+        bool drops;
+    };
+    for (const Case c : {Case{4, true}, Case{9, true}, Case{20, false}}) {
+        RenderScale scale = Started();
+        int drops = 0;
+        for (int i = 0; i < 120; ++i) {
+            drops += scale.AddFrame(i % c.every == 0 ? 2 * frame : frame) ? 1 : 0;
+        }
+        EXPECT_LT(scale.averageMs(), frame * 1.5) << c.every;
+        EXPECT_EQ(drops > 0, c.drops) << "one late frame in " << c.every;
+    }
 }
 
 TEST(RenderScale, AFastWindowLastsASecondSoOneLongFrameInItDoesNotCount) {
@@ -71,7 +91,8 @@ TEST(RenderScale, NeverBelowOnePixelForEachCssPixel) {
     struct Case {
         double ratio, lowest;
     };
-    for (const Case c : {Case{1, 1}, Case{1.5, 1 / 1.5}, Case{2, 0.5}, Case{3, 0.5}}) {
+    for (const Case c :
+         {Case{1, 1}, Case{1.5, 1 / 1.5}, Case{2, 0.5}, Case{3, 1 / 3.0}, Case{5, 0.25}}) {
         RenderScale scale = Started();
         scale.SetPixelRatio(c.ratio);
         Feed(scale, RenderScale::kWindowFrames * 10, 200);
