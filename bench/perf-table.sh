@@ -478,6 +478,37 @@ else:
         "not measured: no build/web/brevanto-cli.js or no node (bash scripts/web.sh "
         "--build-only builds it)", None)
 
+# --- the page in headless Chromium (SwiftShader) as a 360 x 640 phone ------------
+web_page = os.path.join(root, "build", "web", "brevanto.html")
+chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+if os.path.isfile(web_page) and chromium:
+    log("perf-table: the page in headless Chromium (about four minutes) ...")
+    web_json = os.path.join(work, "web.json")
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    subprocess.run([python, os.path.join(root, "tests", "web", "browser_test.py"),
+                    os.path.dirname(web_page), "--bench", "--bench-json", web_json],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(web_json) as f:
+        web = json.load(f)
+    for dpr, r in sorted(web["rows"].items()):
+        side = lambda n: round(n * int(dpr) * r["scale"])  # noqa: E731
+        run = r["run"]
+        row(f"Page at 360 x 640 CSS pixels, DPR {dpr}: run frame interval p50 / p95 / p99 at the "
+            f"render scale the page settles on ({side(360)} x {side(640)})", "p95 ≤ 17 ms",
+            f"{run['p50']:.1f} / {run['p95']:.1f} / {run['p99']:.1f} ms ({run['frames']} frames)",
+            run["p95"] <= 17)
+        menu = r["menu"]
+        row(f"Page at 360 x 640 CSS pixels, DPR {dpr}: main menu with the glow, frame interval "
+            f"p50 / p95 / p99 (render scale {r['scale']:.2f} as it starts, "
+            f"{r['scale_after']:.2f} after the runs)", "report",
+            f"{menu['p50']:.1f} / {menu['p95']:.1f} / {menu['p99']:.1f} ms", None)
+    packed = web["download_gzip_bytes"] / 1024
+    row("Page: first visit download, gzip -9 of every file fetched", "≤ 600 KB",
+        f"{packed:.1f} KB", packed <= 600)
+else:
+    row("Page at 360 x 640 CSS pixels: frame intervals, first download", "p95 ≤ 17 ms",
+        "not measured: no build/web (bash scripts/web.sh --build-only) or no chromium", None)
+
 # --- the table ---------------------------------------------------------------
 print(f"Measured {time.strftime('%Y-%m-%d')} on {os.uname().machine}, "
       f"{len(cpus)} processors; single-core figures pinned to processor {cpus[-1]}.")

@@ -553,22 +553,81 @@ def print_figures(figures):
               f"p99 {frames['p99']:.1f} ms ({frames['frames']} frames)")
 
 
+def settle_render_scale(s, first=5.0, steady=3.0, longest=30.0):
+    """Waits until the page's render scale has stood still for `steady` seconds
+    after its first `first` (it only ever steps down, and judges nothing in the
+    start-up's first three seconds); returns it."""
+    read = lambda: s.page.evaluate("window.brevanto ? window.brevanto.renderScale : 1")  # noqa: E731
+    started = time.time()
+    time.sleep(first)
+    scale, since = read(), time.time()
+    while time.time() - started < longest * s.scale:
+        time.sleep(0.25)
+        now = read()
+        if now != scale:
+            scale, since = now, time.time()
+        elif time.time() - since >= steady:
+            break
+    return scale
+
+
+def play_past_interstitial(s, longest=60):
+    """From the menu, a new run: an interstitial advert may come up over the
+    menu a moment after it shows, and is closed once it can be."""
+    deadline = time.time() + longest * s.scale
+    while time.time() < deadline:
+        state = s.dump()
+        if state and state["vehicle"]["playing"]:
+            return
+        if s.control("AdClose"):
+            s.touch("AdClose")
+        elif s.control("Play"):
+            try:
+                s.touch("Play", timeout=2)
+                s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 3)
+                return
+            except Timeout:
+                pass  # covered by an advert meanwhile, or the tap came too early
+        time.sleep(0.25)
+    raise Timeout("no run started from the menu")
+
+
 def bench_session(s):
     """The figures alone at one device pixel ratio: cold load, reload, and the
-    frame intervals on the main menu (4 s) and in a run up to its crash."""
+    frame intervals on the main menu (4 s) and in a run up to its crash, taken
+    at the render scale the page settles on."""
     row = {}
     s.open()
     row["cold"] = load(s, "cold load")
     s.page.call("Page.reload")
     row["reload"] = load(s, "reload")
+    row["scale"] = settle_render_scale(s)
     since = s.probe("performance.now()")
     time.sleep(4)
     row["menu"] = percentiles(frame_intervals(s, since))
-    s.touch("Play")
-    s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 10)
-    since = s.probe("performance.now()")
-    s.wait_state("the crash", lambda st: not st["vehicle"]["playing"], 40)
-    row["run"] = percentiles(frame_intervals(s, since))
+    # Three runs, each to its crash (no taps: a second or two each), for
+    # enough frames to read a p95 from.
+    intervals = []
+    for run in range(3):
+        if run == 0:
+            s.touch("Play")
+        else:
+            ended = lambda st: s.panel(st, "ContinuePanel") or s.panel(st, "GameOverPanel")  # noqa: E731
+            if s.panel(s.wait_state("the run's end panel", ended, 10), "ContinuePanel"):
+                s.touch("NoThanks")
+                s.wait_state("the game-over panel", lambda st: s.panel(st, "GameOverPanel"), 10)
+            s.touch("Restart")
+            # Restart starts the next run from the menu, or lands on it.
+            back = s.wait_state("the next run or the menu", lambda st: st["vehicle"]["playing"] or
+                                s.panel(st, "MainMenu"), 10)
+            if not back["vehicle"]["playing"]:
+                play_past_interstitial(s)
+        s.wait_state("the run to start", lambda st: st["vehicle"]["playing"], 10)
+        since = s.probe("performance.now()")
+        s.wait_state("the crash", lambda st: not st["vehicle"]["playing"], 40)
+        intervals += frame_intervals(s, since)
+    row["run"] = percentiles(intervals)
+    row["scale_after"] = s.page.evaluate("window.brevanto.renderScale")
     row["download"] = first_visit_download(s.build_dir, s.server.requested)
     return row
 
@@ -582,17 +641,24 @@ def bench(args, serve):
             session.build_dir = os.path.abspath(args.build_dir)
             rows[dpr] = bench_session(session)
     download = rows[1]["download"]
-    print(f"first visit download: {sum(g for _, g in download.values()) / 1024:.0f} KB gzipped "
+    print(f"first visit download: {sum(g for _, g in download.values()) / 1024:.1f} KB gzipped "
           f"({sum(r for r, _ in download.values()) / 1024:.0f} KB raw, {len(download)} files)")
-    print("| backing store | load to first frame / menu, cold | reload | "
-          "menu frame p50/p95/p99 | run frame p50/p95/p99 |")
+    print("| device pixel ratio (backing store at the scale the page settled on) | load to first "
+          "frame / menu, cold | reload | menu frame p50/p95/p99 | run frame p50/p95/p99 |")
     print("| --- | --- | --- | --- | --- |")
     fmt = lambda f: (f"{f['p50']:.1f} / {f['p95']:.1f} / {f['p99']:.1f} ms"  # noqa: E731
                      if f else "too few frames")
     for dpr, row in rows.items():
-        print(f"| {VIEW_W * dpr} x {VIEW_H * dpr} (DPR {dpr}) | {row['cold'][0]:.0f} / "
+        side = lambda n: round(n * dpr * row["scale"])  # noqa: E731
+        print(f"| DPR {dpr} ({side(VIEW_W)} x {side(VIEW_H)}, scale {row['scale']:.3f}) | "
+              f"{row['cold'][0]:.0f} / "
               f"{row['cold'][1]:.0f} ms | {row['reload'][0]:.0f} / {row['reload'][1]:.0f} ms | "
               f"{fmt(row['menu'])} | {fmt(row['run'])} |")
+    if args.bench_json:
+        with open(args.bench_json, "w") as f:
+            json.dump({"download_gzip_bytes": sum(g for _, g in download.values()),
+                       "rows": {str(dpr): {k: v for k, v in row.items() if k != "download"}
+                                for dpr, row in rows.items()}}, f)
     return 0
 
 
@@ -605,6 +671,7 @@ def main():
     parser.add_argument("--slow", type=float, default=1.0,
                         help="scale every wait by this (a slow machine)")
     parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--bench-json", help="with --bench: the figures as JSON in this file")
     parser.add_argument("--bench", action="store_true",
                         help="only the figures, at 1 and 3 device pixels per CSS pixel")
     args = parser.parse_args()
