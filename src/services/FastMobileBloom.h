@@ -17,6 +17,13 @@ namespace bv {
 // climbs back no higher than it came down), and a frame too small to reduce
 // (under 4 pixels on a side, e.g. a minimised window) goes through unchanged,
 // as it does when no material is set.
+//
+// Alone on the camera it can also work from a redraw of the world
+// (OnAddToImage): the world is drawn again at the quarter size with its glow
+// mask, the threshold is applied in the first halving, and the blurred glow
+// times `intensity` is added onto the frame only where it can reach. The same
+// picture as the full-size way up to the edges of the small redraw, without
+// reading or even drawing a full-size image of the world.
 class FastMobileBloom final : public ImageEffect {
   public:
     // Far beyond any useful depth: 16 halvings take even a 65536-pixel-wide
@@ -43,6 +50,13 @@ class FastMobileBloom final : public ImageEffect {
 
     void OnRenderImage(RenderTexture source, RenderTexture destination,
                        ImageEffectContext& context) override;
+    bool CanAddToImage() const override { return true; }
+    void OnAddToImage(RenderTexture destination, ImageEffectContext& context) override;
+
+    // How far, in pixels of a `frame`-sized image, the glow the chain makes
+    // spreads beyond what glows: each pass's farthest tap plus the bilinear
+    // texel it reads around it, at that pass's image's scale.
+    static float Reach(const Chain& chain, Size frame, float blurSize);
 };
 
 }  // namespace bv

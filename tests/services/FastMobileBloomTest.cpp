@@ -176,6 +176,72 @@ TEST_F(BloomPasses, FrameTooSmallOrNoMaterialPassesThroughUnchanged) {
     EXPECT_TRUE(gpu.borrowed().empty());
 }
 
+// Alone on the camera the glow can work from a redraw of the world: the
+// redraw stands in for the threshold pass's reduction, the first halving
+// applies the threshold, and the last image, times the intensity, is added
+// onto the frame within the chain's reach.
+TEST_F(BloomPasses, FromARedrawTheFirstHalvingThresholdsAndTheGlowIsAddedOntoTheFrame) {
+    using Kind = RecordingImageEffects::BlitRecord::Kind;
+    constexpr int kRedraw = -1;
+    struct Case {
+        int iterations;
+        std::vector<int> passes;  // kRedraw for the redraw
+        std::vector<Size> sizes;  // each record's destination; the last is the output
+    };
+    const Case cases[] = {
+        {2, {kRedraw, 4, 2, 5}, {{270, 480}, {135, 240}, {270, 480}, {1080, 1920}}},
+        // No halving: the threshold still runs, at the quarter size.
+        {1, {kRedraw, 4, 5}, {{270, 480}, {270, 480}, {1080, 1920}}},
+        {3,
+         {kRedraw, 4, 1, 2, 2, 5},
+         {{270, 480}, {135, 240}, {67, 120}, {134, 240}, {268, 480}, {1080, 1920}}},
+    };
+    bloom.threshold = 0.4f;
+    bloom.intensity = 1.5f;
+    gpu.redraws = true;
+    ASSERT_TRUE(bloom.CanAddToImage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "iterations " << c.iterations);
+        bloom.blurIterations = c.iterations;
+        gpu.BeginFrame(1080, 1920);
+        bloom.OnAddToImage(gpu.output(), gpu);
+        leaks = gpu.EndFrame();
+        const auto& b = gpu.blits();
+        ASSERT_EQ(b.size(), c.passes.size());
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            const bool redraw = c.passes[i] == kRedraw;
+            EXPECT_EQ(b[i].kind,
+                      redraw ? Kind::Redraw : (i + 1 == b.size() ? Kind::Add : Kind::Blit));
+            if (!redraw) {
+                EXPECT_EQ(b[i].pass, c.passes[i]) << i;
+                EXPECT_EQ(b[i].source, b[i - 1].destination) << i;
+            }
+            EXPECT_EQ(SizeOf(b[i].destination), c.sizes[i]) << i;
+        }
+        EXPECT_TRUE(b.back().destination.IsOutput());
+        EXPECT_EQ(b[1].Find("_ThresholdParams")->vector, (Vec4{1, -0.4f, 0, 0}));
+        EXPECT_FLOAT_EQ(b.back().Find("_BloomIntensity")->vector.x, 1.5f);
+        EXPECT_FLOAT_EQ(b.back().reach,
+                        FastMobileBloom::Reach(FastMobileBloom::PlanChain(1080, 1920, c.iterations),
+                                               {1080, 1920}, bloom.blurSize));
+        EXPECT_EQ(gpu.discarded().size(), gpu.borrowed().size());
+        EXPECT_EQ(leaks, 0);
+    }
+    EXPECT_EQ(gpu.staleUses(), 0);
+
+    // Too small to reduce, or no material: nothing is added and nothing borrowed.
+    gpu.BeginFrame(3, 3);
+    bloom.OnAddToImage(gpu.output(), gpu);
+    EXPECT_EQ(gpu.EndFrame(), 0);
+    EXPECT_TRUE(gpu.blits().empty());
+    bloom.fastBloomMaterial.reset();
+    gpu.BeginFrame(1080, 1920);
+    bloom.OnAddToImage(gpu.output(), gpu);
+    EXPECT_EQ(gpu.EndFrame(), 0);
+    EXPECT_TRUE(gpu.blits().empty());
+    EXPECT_TRUE(gpu.borrowed().empty());
+}
+
 TEST(FastMobileBloomOnCamera, RunsEveryFrameWhileEnabledThroughTheRenderSystem) {
     const test::ScreenSizeScope screen({540, 960});
     Engine engine;

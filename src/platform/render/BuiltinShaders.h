@@ -14,6 +14,10 @@ namespace bv::shaders {
 //   pass 1  blur while halving, "_Spread" source texels wide
 //   pass 2  blur while doubling, "_Spread" source texels wide
 //   pass 3  the source plus "_BloomTex" times "_BloomIntensity"
+// and, for a glow made from a redraw of the world (ImageEffect::OnAddToImage):
+//   pass 4  blur while halving, as pass 1, with pass 0's threshold and mask
+//           applied to each tap ("_Spread", "_ThresholdParams")
+//   pass 5  the source times "_BloomIntensity", to be added onto the frame
 inline constexpr std::string_view FastBloom = "FastBloom";
 
 }  // namespace bv::shaders

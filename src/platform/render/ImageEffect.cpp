@@ -24,3 +24,11 @@ void ImageEffect::RunChain(std::span<ImageEffect* const> effects, RenderTexture 
 }
 
 }  // namespace bv
+
+namespace bv {
+
+bool ImageEffect::AddsOntoWorld(std::span<ImageEffect* const> effects) {
+    return effects.size() == 1 && effects[0]->CanAddToImage();
+}
+
+}  // namespace bv

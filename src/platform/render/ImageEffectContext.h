@@ -27,6 +27,25 @@ class ImageEffectContext {
     // material's shader (its "_MainTex" is the source). A null material copies.
     virtual void Blit(RenderTexture source, RenderTexture destination, const Material* material,
                       int pass) = 0;
+
+    // --- working from redraws of the world (ImageEffect::OnAddToImage) ---
+    // Whether the two calls below work here. A context that cannot (the
+    // recorder of the null backend) runs every effect on the world's image.
+    virtual bool CanRedrawWorld() const { return false; }
+    // Draws the frame's world again over the whole of `destination`, scaled
+    // to its size, with the glow mask in alpha exactly as the world's image
+    // carries it: what glows covers the mask, what does not glow cuts it out
+    // where it is drawn over what glows. All of the world, scenery too: a
+    // translucent spark glows with the colour it has over the backdrop. Also
+    // notes where what glows lies, for BlitAdd.
+    virtual void RedrawWorld(RenderTexture destination) = 0;
+    // Like Blit, but the pass's colour is added onto what `destination`
+    // holds (its alpha is left as it is), and only where light from what
+    // glows in the last RedrawWorld can land: within `reach` destination
+    // pixels of it. The caller works the reach out from its blur; anything
+    // the pass would add beyond it is lost.
+    virtual void BlitAdd(RenderTexture source, RenderTexture destination, const Material* material,
+                         int pass, float reach) = 0;
 };
 
 }  // namespace bv

@@ -109,6 +109,36 @@ void RecordingImageEffects::Blit(RenderTexture source, RenderTexture destination
     r.source = source;
     r.destination = destination;
     r.pass = pass;
+    Record(r, material);
+}
+
+void RecordingImageEffects::RedrawWorld(RenderTexture destination) {
+    if (!Live(destination) || destination.IsOutput()) {
+        ++_stale;
+        return;
+    }
+    BlitRecord r;
+    r.kind = BlitRecord::Kind::Redraw;
+    r.destination = destination;
+    Record(r, nullptr);
+}
+
+void RecordingImageEffects::BlitAdd(RenderTexture source, RenderTexture destination,
+                                    const Material* material, int pass, float reach) {
+    if (!Live(source) || !Live(destination) || source.IsOutput()) {
+        ++_stale;
+        return;
+    }
+    BlitRecord r;
+    r.kind = BlitRecord::Kind::Add;
+    r.source = source;
+    r.destination = destination;
+    r.pass = pass;
+    r.reach = reach;
+    Record(r, material);
+}
+
+void RecordingImageEffects::Record(BlitRecord r, const Material* material) {
     r.copy = material == nullptr;
     if (material) {
         r.propertyCount = material->propertyCount();

@@ -15,9 +15,12 @@ namespace bv {
 class RecordingImageEffects final : public ImageEffectContext {
   public:
     struct BlitRecord {
+        enum class Kind : unsigned char { Blit, Redraw, Add };
+        Kind kind = Kind::Blit;  // a Redraw has no source
         RenderTexture source, destination;
         int pass = 0;
         bool copy = false;  // no material
+        float reach = 0;    // an Add's
         // The material's values at the time of the pass.
         std::array<Material::Property, Material::kMaxProperties> properties{};
         int propertyCount = 0;
@@ -42,6 +45,13 @@ class RecordingImageEffects final : public ImageEffectContext {
     void DiscardContents(RenderTexture texture) override;
     void Blit(RenderTexture source, RenderTexture destination, const Material* material,
               int pass) override;
+    // The null backend draws every effect on the world's image, as a frame
+    // without redraws does; a test of an effect's redraw way turns them on.
+    bool CanRedrawWorld() const override { return redraws; }
+    void RedrawWorld(RenderTexture destination) override;
+    void BlitAdd(RenderTexture source, RenderTexture destination, const Material* material,
+                 int pass, float reach) override;
+    bool redraws = false;
 
     // This frame's calls, in order.
     const std::vector<BlitRecord>& blits() const { return _blits; }
@@ -58,6 +68,7 @@ class RecordingImageEffects final : public ImageEffectContext {
         bool inUse = false;
     };
     bool Live(RenderTexture t) const;
+    void Record(BlitRecord r, const Material* material);
 
     std::vector<Slot> _slots;  // slot i is id i + 1
     RenderTexture _world;

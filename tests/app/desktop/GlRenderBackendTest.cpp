@@ -273,7 +273,8 @@ TEST_P(GlRender, BloomGlowsAroundBrightSpritesWithoutCreatingImagesEveryFrame) {
     EXPECT_GT(glow.r, 8);
     EXPECT_EQ(glow.r, glow.b);
     EXPECT_EQ(gl.At(270 + 40, 480 - 240), kBlack);  // the dim one does not glow
-    EXPECT_EQ(gl.backend->lastFrame().passes, 4);
+    // From a redraw: the halving with the threshold, the doubling, the add.
+    EXPECT_EQ(gl.backend->lastFrame().passes, 3);
 
     // A light surface that does not glow keeps its colour, even with the
     // camera's background under it; what glows over it still glows.
@@ -360,6 +361,103 @@ TEST(GlRenderOutput, UnblendedSceneryDrawsTheFrameTheBlendedWayDraws) {
     EXPECT_EQ(differing, 0) << "largest difference " << worst;
 }
 
+// The glow alone on the camera is drawn from a quarter-size redraw of the
+// world and added onto the world drawn straight into the window; the frame
+// must be the one the full-size world image gives: the same mask (a light
+// backdrop and path that do not glow, a cover that cuts the glow out), the
+// same intensity, the UI on top untouched, and the glow everywhere it lands
+// (next to tile edges, from a sprite half off the screen, from particles),
+// up to the edges of the small redraw. A chain of two effects keeps the
+// full-size way.
+TEST(GlRenderOutput, GlowFromARedrawDrawsTheFrameTheFullSizeImageDraws) {
+    GlTestWindow gl(1080, 1920);
+    BV_REQUIRE_GL(gl);
+    FastMobileBloom bloom;
+    bloom.fastBloomMaterial = std::make_shared<Material>(std::string(shaders::FastBloom));
+    bloom.intensity = 1.6f;
+    bloom.threshold = 0.3f;
+    DrawList list = World();
+    list.screenSize = {1080, 1920};
+    list.camera.pixelsPerUnit = 120;
+    list.clearColor = {0.1f, 0.1f, 0.2f, 1};
+    // A light backdrop over all but the top 600 pixels, where the camera's
+    // dark background shows.
+    SpriteDraw backdrop = Plain({0, -2.5f}, {9, 11}, {0.9f, 0.9f, 0.85f, 1});
+    backdrop.sprite = GameSprites().Find("Background");
+    backdrop.glows = false;
+    list.sprites.push_back(backdrop);
+    SpriteDraw path = Plain({0, 0}, {3, 16}, {0.8f, 0.8f, 0.9f, 1});
+    path.sprite = GameSprites().Find("Path");
+    path.glows = false;
+    list.sprites.push_back(path);
+    SpriteDraw box = Plain({1, 2}, {1.5f, 4}, {1, 0.3f, 0.3f, 1});
+    box.sprite = GameSprites().Find("Obstacle");
+    box.sliceBorder = 0.375f;
+    list.sprites.push_back(box);
+    // A white square from pixel (70, 198) to (106, 234): 6 pixels right of
+    // and below a corner of the 64-pixel tiles, so its light crosses into the
+    // three tiles beyond.
+    list.sprites.push_back(Plain({-452.0f / 120, 6.2f}, {0.3f, 0.3f}, {1, 1, 1, 1}));
+    list.sprites.push_back(Plain({4.4f, -2}, {1.2f, 1.2f}, {0.3f, 1, 0.4f, 1}));  // half off
+    list.sprites.push_back(Plain({-2, -3}, {1.5f, 1.5f}, {1, 1, 0.2f, 1}));
+    SpriteDraw cover = Plain({-2, -3}, {1, 1}, {0.2f, 0.2f, 0.2f, 1});
+    cover.glows = false;
+    list.sprites.push_back(cover);
+    SpriteDraw sparks;
+    sparks.isParticles = true;
+    sparks.sprite = GameSprites().Find("Square");
+    sparks.firstParticle = 0;
+    sparks.particleCount = 3;
+    list.particles.push_back({{2, -6}, 0.4f, 30, {1, 0.8f, 0.3f, 1}});
+    list.particles.push_back({{2.6f, -6.3f}, 0.3f, 10, {1, 0.8f, 0.3f, 0.6f}});
+    list.particles.push_back({{1.5f, -5.5f}, 0.2f, 0, {1, 1, 1, 0.8f}});
+    list.sprites.push_back(sparks);
+    list.ui.push_back(TextAt("9999", {0, 0, 1080, 200}, 120, TextAnchor::MiddleCenter));
+    list.effects.push_back(&bloom);
+
+    auto frame = [&](bool fromRedraws) {
+        gl.backend->SetEffectsFromRedraws(fromRedraws);
+        gl.backend->Render(list);
+        gl.Read();
+        return gl.pixels;
+    };
+    const std::vector<std::uint8_t> full = frame(false);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 4);
+    const std::vector<std::uint8_t> redrawn = frame(true);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 3) << "the glow was not drawn from a redraw";
+    EXPECT_EQ(gl.backend->lastFrame().leakedImages, 0);
+    ASSERT_EQ(full.size(), redrawn.size());
+    // The quarter-size redraw samples edges where the full-size image
+    // averages them, so the glow's edges move a little (up to 31 levels
+    // around a small white square on the dark ground, in about 0.06% of the
+    // channels). A missing intensity, a wrong mask or a tile the glow reaches
+    // left out each differ by 80 levels and more.
+    int differing = 0, worst = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const int d = std::abs(int{full[i]} - int{redrawn[i]});
+        worst = std::max(worst, d);
+        differing += d > 16;
+    }
+    EXPECT_LE(worst, 48) << differing << " channels differ by more than 16";
+    EXPECT_LT(differing, static_cast<int>(full.size() / 1000)) << "largest difference " << worst;
+
+    // The glow must be there at all for the comparison to mean anything.
+    gl.backend->SetEffectsFromRedraws(true);
+    list.effects.clear();
+    gl.backend->Render(list);
+    gl.Read();
+    const std::vector<std::uint8_t> unlit = gl.pixels;
+    int lit = 0;
+    for (std::size_t i = 0; i < unlit.size(); ++i) {
+        lit += redrawn[i] > unlit[i] + 16;
+    }
+    EXPECT_GT(lit, 20000);
+
+    list.effects = {&bloom, &bloom};
+    gl.backend->Render(list);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 8);
+}
+
 TEST(GlRenderOutput, TinyOrEmptyOutputsNeverBreakTheFrame) {
     GlTestWindow gl(540, 960);
     BV_REQUIRE_GL(gl);
@@ -370,18 +468,20 @@ TEST(GlRenderOutput, TinyOrEmptyOutputsNeverBreakTheFrame) {
     list.sprites.push_back(Plain({0, 0}, {100, 100}, {1, 0, 0, 1}));
     list.effects.push_back(&bloom);
 
-    // A 3 x 3 game screen is too small to reduce: the frame passes through.
+    // A 3 x 3 game screen is too small to reduce: the world drawn straight
+    // into it is the frame.
     gl.backend->SetOutput(540, 960, {0, 0, 3, 3});
     gl.backend->Render(list);
-    EXPECT_EQ(gl.backend->lastFrame().passes, 1);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 0);
     gl.Read();
     EXPECT_TRUE(gl.At(1, 1).Near(kRed));
     EXPECT_EQ(gl.At(10, 10), kBlack);  // the rest of the drawable is bar
 
-    // Many blur levels on a small screen: every pass runs on a real image.
+    // Many blur levels on a small screen: every pass runs on a real image
+    // (each halving and doubling, then the add).
     gl.backend->SetOutput(540, 960, {0, 0, 9, 17});
     gl.backend->Render(list);
-    EXPECT_EQ(gl.backend->lastFrame().passes, 2 * FastMobileBloom::kMaxIterations);
+    EXPECT_EQ(gl.backend->lastFrame().passes, 2 * FastMobileBloom::kMaxIterations - 1);
     EXPECT_EQ(gl.backend->api().GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // A minimised window: nothing to draw into, nothing drawn.

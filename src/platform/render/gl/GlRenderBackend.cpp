@@ -86,6 +86,16 @@ bool GlRenderBackend::Init(GlApi::Loader loader, std::string& error) {
     _gl.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     _gl.EnableVertexAttribArray(0);
     _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    // The tiles an added glow covers: filled each frame.
+    if (_gl.hasVertexArrays) {
+        _gl.GenVertexArrays(1, &_tileArray);
+        _gl.BindVertexArray(_tileArray);
+    }
+    _gl.GenBuffers(1, &_tileBuffer);
+    _gl.BindBuffer(GL_ARRAY_BUFFER, _tileBuffer);
+    _gl.EnableVertexAttribArray(0);
+    _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    _glowBounds.reserve(1024);
 
     _gl.Disable(GL_DEPTH_TEST);
     _gl.Disable(GL_CULL_FACE);
@@ -104,29 +114,25 @@ bool GlRenderBackend::BuildPrograms(std::string& error) {
                        error);
 }
 
-// The glow's programs are built when a frame first asks for the glow: the
-// loading screen, drawn first, has none, and on a software GL each program
-// costs milliseconds of the first frame.
-bool GlRenderBackend::BuildBloomPrograms() {
-    if (_bloomState == BloomState::Built) {
-        return true;
+// The glow's programs are built when a frame first asks for each: the
+// loading screen, drawn first, has none, a frame uses only four of the six,
+// and on a software GL each program costs milliseconds of the first frame.
+bool GlRenderBackend::BuildBloomProgram(int pass) {
+    const auto i = static_cast<std::size_t>(pass);
+    if (_bloomState[i] != BloomState::NotBuilt) {
+        return _bloomState[i] == BloomState::Built;
     }
-    if (_bloomState == BloomState::Failed) {
+    const std::string_view bloom[kBloomPasses] = {
+        glsl::BloomThresholdFragment, glsl::BloomDownFragment,          glsl::BloomUpFragment,
+        glsl::BloomCombineFragment,   glsl::BloomDownThresholdFragment, glsl::BloomAddFragment};
+    std::string error;
+    if (!_bloom[i].Build(_gl, "bloom", glsl::FullScreenVertex, bloom[i], kQuadAttributes, error)) {
+        _bloomState[i] = BloomState::Failed;
+        Log::Error("The glow's shaders did not build (" + error +
+                   "); the frame is drawn without it");
         return false;
     }
-    const std::string_view bloom[4] = {glsl::BloomThresholdFragment, glsl::BloomDownFragment,
-                                       glsl::BloomUpFragment, glsl::BloomCombineFragment};
-    std::string error;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!_bloom[i].Build(_gl, "bloom", glsl::FullScreenVertex, bloom[i], kQuadAttributes,
-                             error)) {
-            _bloomState = BloomState::Failed;
-            Log::Error("The glow's shaders did not build (" + error +
-                       "); the frame is drawn without it");
-            return false;
-        }
-    }
-    _bloomState = BloomState::Built;
+    _bloomState[i] = BloomState::Built;
     return true;
 }
 
@@ -143,6 +149,12 @@ GlRenderBackend::~GlRenderBackend() {
     }
     if (_quadArray) {
         _gl.DeleteVertexArrays(1, &_quadArray);
+    }
+    if (_tileBuffer) {
+        _gl.DeleteBuffers(1, &_tileBuffer);
+    }
+    if (_tileArray) {
+        _gl.DeleteVertexArrays(1, &_tileArray);
     }
 }
 
@@ -379,6 +391,7 @@ void GlRenderBackend::Render(const DrawList& frame) {
         return;
     }
     _screen = frame.screenSize;
+    _glowBounds.clear();
 
     _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     _gl.Disable(GL_SCISSOR_TEST);
@@ -395,8 +408,9 @@ void GlRenderBackend::Render(const DrawList& frame) {
     }
 
     const bool effects = frame.camera.present && !frame.effects.empty();
+    const bool addOnto = effects && CanRedrawWorld() && ImageEffect::AddsOntoWorld(frame.effects);
     RenderTexture world;
-    if (effects) {
+    if (effects && !addOnto) {
         world = _pool->Acquire(_viewport.width, _viewport.height, RenderTextureFormat::ARGB32);
     }
     const GlRenderTargetPool::Target* worldTarget = _pool->Find(world);
@@ -416,13 +430,17 @@ void GlRenderBackend::Render(const DrawList& frame) {
     _gl.Clear(GL_COLOR_BUFFER_BIT);
     _gl.Disable(GL_SCISSOR_TEST);
 
-    DrawWorld(frame, worldTarget != nullptr);
+    DrawWorld(frame, worldTarget ? WorldPass::Masked : WorldPass::Plain);
 
+    const RenderTexture output{RenderTexture::kOutput, 0, _viewport.width, _viewport.height,
+                               RenderTextureFormat::ARGB32};
     if (worldTarget) {
-        const RenderTexture output{RenderTexture::kOutput, 0, _viewport.width, _viewport.height,
-                                   RenderTextureFormat::ARGB32};
         ImageEffect::RunChain(frame.effects, world, output, *this);
         _pool->Release(world);
+    } else if (addOnto) {
+        _frame = &frame;
+        frame.effects[0]->OnAddToImage(output, *this);
+        _frame = nullptr;
     }
 
     BindScreenViewport();
@@ -437,10 +455,12 @@ void GlRenderBackend::Render(const DrawList& frame) {
     }
 }
 
-void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
+void GlRenderBackend::DrawWorld(const DrawList& frame, WorldPass way) {
     if (!frame.camera.present || frame.sprites.empty()) {
         return;
     }
+    const bool glowMask = way != WorldPass::Plain;
+    const bool redraw = way == WorldPass::GlowRedraw;
     const CameraView& cam = frame.camera;
     const float ppu = cam.pixelsPerUnit;
     const Vec2 half = _screen * 0.5f;
@@ -485,6 +505,9 @@ void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
                 _batch->Quad(corners, uv, color);
             }
             glowDrawn = glowDrawn || (d.glows && d.color.a > 0);
+            if (redraw && d.glows && d.color.a > 0) {
+                NoteGlow(corners);
+            }
             continue;
         }
         _batch->SetStyle(look.flat, false);
@@ -494,10 +517,24 @@ void GlRenderBackend::DrawWorld(const DrawList& frame, bool glowMask) {
             const ParticleQuad& p = frame.particles[static_cast<std::size_t>(i)];
             quad(p.center, {p.size, p.size}, p.rotation, corners);
             _batch->Quad(corners, uv, look.flat ? Tinted(p.color, look.colour) : p.color);
+            if (redraw && d.glows && p.color.a > 0) {
+                NoteGlow(corners);
+            }
         }
         glowDrawn = glowDrawn || (d.glows && end > d.firstParticle);
     }
     _batch->End();
+}
+
+void GlRenderBackend::NoteGlow(const Vec2 (&corners)[4]) {
+    Rect b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        b.xMin = std::min(b.xMin, c.x);
+        b.yMin = std::min(b.yMin, c.y);
+        b.xMax = std::max(b.xMax, c.x);
+        b.yMax = std::max(b.yMax, c.y);
+    }
+    _glowBounds.push_back(b);
 }
 
 void GlRenderBackend::DrawUi(const DrawList& frame) {
@@ -683,8 +720,8 @@ GlProgram* GlRenderBackend::PassProgram(const Material* material, int pass) {
     if (!material) {
         return &_copy;
     }
-    if (material->shaderName() == shaders::FastBloom && pass >= 0 && pass < 4) {
-        if (BuildBloomPrograms()) {
+    if (material->shaderName() == shaders::FastBloom && pass >= 0 && pass < kBloomPasses) {
+        if (BuildBloomProgram(pass)) {
             return &_bloom[static_cast<std::size_t>(pass)];
         }
         return &_copy;
@@ -697,41 +734,41 @@ GlProgram* GlRenderBackend::PassProgram(const Material* material, int pass) {
     return &_copy;
 }
 
-void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
-                           const Material* material, int pass) {
-    GlRenderTargetPool::Target* src = _pool->Find(source);
-    if (!src) {
-        return;
-    }
+bool GlRenderBackend::BindPassTarget(RenderTexture destination,
+                                     const GlRenderTargetPool::Target& source, bool discardable) {
     if (destination.IsOutput()) {
         BindScreenViewport();
-    } else {
-        GlRenderTargetPool::Target* dst = _pool->Find(destination);
-        if (!dst || dst == src) {
-            return;
-        }
-        _gl.BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer);
-        _gl.Viewport(0, 0, dst->width, dst->height);
-        if (dst->contentsDiscarded && _gl.hasInvalidate) {
-            const GLenum attachment = GL_COLOR_ATTACHMENT0;
-            _gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
-        }
-        dst->contentsDiscarded = false;
+        return true;
     }
+    GlRenderTargetPool::Target* dst = _pool->Find(destination);
+    if (!dst || dst == &source) {
+        return false;
+    }
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer);
+    _gl.Viewport(0, 0, dst->width, dst->height);
+    if (discardable && dst->contentsDiscarded && _gl.hasInvalidate) {
+        const GLenum attachment = GL_COLOR_ATTACHMENT0;
+        _gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+    }
+    dst->contentsDiscarded = false;
+    return true;
+}
 
+int GlRenderBackend::UsePass(const Material* material, int pass, GlRenderTargetPool::Target& source,
+                             int destinationWidth, int destinationHeight) {
     GlProgram& program = *PassProgram(material, pass);
     program.Use();
     _gl.ActiveTexture(GL_TEXTURE0);
-    _gl.BindTexture(GL_TEXTURE_2D, src->texture);
+    _gl.BindTexture(GL_TEXTURE_2D, source.texture);
     // A pass from an image to one of the same size reads texel centres, where
     // nearest sampling gives the same colour as bilinear for far less work on
     // a software GL; passes that change the size filter.
-    const int dstW = destination.IsOutput() ? _viewport.width : destination.width;
-    const int dstH = destination.IsOutput() ? _viewport.height : destination.height;
-    _pool->SetFilter(*src, dstW == src->width && dstH == src->height ? GL_NEAREST : GL_LINEAR);
+    _pool->SetFilter(source, destinationWidth == source.width && destinationHeight == source.height
+                                 ? GL_NEAREST
+                                 : GL_LINEAR);
     _gl.Uniform1i(program.Uniform("_MainTex"), 0);
-    _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / src->width, 1.0f / src->height,
-                  static_cast<float>(src->width), static_cast<float>(src->height));
+    _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / source.width, 1.0f / source.height,
+                  static_cast<float>(source.width), static_cast<float>(source.height));
     int unit = 1;
     if (material && &program != &_copy) {
         for (int i = 0; i < material->propertyCount(); ++i) {
@@ -757,7 +794,27 @@ void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
             }
         }
     }
+    return unit - 1;
+}
 
+void GlRenderBackend::EndPass(int extraUnits) {
+    for (int u = extraUnits; u >= 1; --u) {
+        _gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        _gl.BindTexture(GL_TEXTURE_2D, 0);
+    }
+    _gl.ActiveTexture(GL_TEXTURE0);
+    ++_stats.passes;
+}
+
+void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
+                           const Material* material, int pass) {
+    GlRenderTargetPool::Target* src = _pool->Find(source);
+    if (!src || !BindPassTarget(destination, *src, true)) {
+        return;
+    }
+    const int dstW = destination.IsOutput() ? _viewport.width : destination.width;
+    const int dstH = destination.IsOutput() ? _viewport.height : destination.height;
+    const int units = UsePass(material, pass, *src, dstW, dstH);
     _gl.Disable(GL_BLEND);
     if (_quadArray) {
         _gl.BindVertexArray(_quadArray);
@@ -769,12 +826,111 @@ void GlRenderBackend::Blit(RenderTexture source, RenderTexture destination,
         _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
     _gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    for (int u = unit - 1; u >= 1; --u) {
-        _gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-        _gl.BindTexture(GL_TEXTURE_2D, 0);
+    EndPass(units);
+}
+
+void GlRenderBackend::RedrawWorld(RenderTexture destination) {
+    _glowBounds.clear();
+    GlRenderTargetPool::Target* dst = _pool->Find(destination);
+    if (!_frame || !dst) {
+        return;
     }
-    _gl.ActiveTexture(GL_TEXTURE0);
-    ++_stats.passes;
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer);
+    _gl.Viewport(0, 0, dst->width, dst->height);
+    dst->contentsDiscarded = false;  // the clear overwrites it all
+    // As the world's image: the camera's background carries no mask.
+    const Color bg = _frame->clearColor;
+    _gl.ClearColor(bg.r, bg.g, bg.b, 0.0f);
+    _gl.Clear(GL_COLOR_BUFFER_BIT);
+    DrawWorld(*_frame, WorldPass::GlowRedraw);
+}
+
+int GlRenderBackend::MarkTiles(int width, int height, float reach) {
+    constexpr int kTile = 64;
+    _tileVertices.clear();
+    if (_screen.x <= 0 || _screen.y <= 0) {
+        return 0;
+    }
+    const int cols = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+    _tileHit.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    const float sx = static_cast<float>(width) / _screen.x;
+    const float sy = static_cast<float>(height) / _screen.y;
+    auto cell = [](float v, int count) {
+        return std::clamp(static_cast<int>(std::floor(v / kTile)), 0, count - 1);
+    };
+    for (const Rect& b : _glowBounds) {
+        if (b.xMax * sx + reach < 0 || b.yMax * sy + reach < 0 ||
+            b.xMin * sx - reach > static_cast<float>(width) ||
+            b.yMin * sy - reach > static_cast<float>(height)) {
+            continue;  // off the screen, with all its light
+        }
+        const int x0 = cell(b.xMin * sx - reach, cols), x1 = cell(b.xMax * sx + reach, cols);
+        const int y0 = cell(b.yMin * sy - reach, rows), y1 = cell(b.yMax * sy + reach, rows);
+        for (int y = y0; y <= y1; ++y) {
+            std::fill_n(&_tileHit[static_cast<std::size_t>(y) * cols + x0], x1 - x0 + 1, 1);
+        }
+    }
+    // A run of tiles along a row is one quad: two triangles in clip space
+    // (y up, so a row from the top is at 1 - 2 y / height).
+    auto clipX = [&](int px) { return 2.0f * std::min(px, width) / width - 1.0f; };
+    auto clipY = [&](int py) { return 1.0f - 2.0f * std::min(py, height) / height; };
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols;) {
+            if (!_tileHit[static_cast<std::size_t>(y) * cols + x]) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < cols && _tileHit[static_cast<std::size_t>(y) * cols + x]) {
+                ++x;
+            }
+            const float l = clipX(first * kTile), r = clipX(x * kTile);
+            const float t = clipY(y * kTile), b = clipY((y + 1) * kTile);
+            const float quad[12] = {l, b, r, b, l, t, l, t, r, b, r, t};
+            _tileVertices.insert(_tileVertices.end(), quad, quad + 12);
+        }
+    }
+    return static_cast<int>(_tileVertices.size() / 2);
+}
+
+void GlRenderBackend::BlitAdd(RenderTexture source, RenderTexture destination,
+                              const Material* material, int pass, float reach) {
+    GlRenderTargetPool::Target* src = _pool->Find(source);
+    if (!src) {
+        return;
+    }
+    const int dstW = destination.IsOutput() ? _viewport.width : destination.width;
+    const int dstH = destination.IsOutput() ? _viewport.height : destination.height;
+    const int vertices = MarkTiles(dstW, dstH, reach);
+    if (vertices == 0 || !BindPassTarget(destination, *src, false)) {
+        return;  // nothing glows: nothing to add
+    }
+    const int units = UsePass(material, pass, *src, dstW, dstH);
+    _gl.BindBuffer(GL_ARRAY_BUFFER, _tileBuffer);
+    const std::size_t bytes = _tileVertices.size() * sizeof(float);
+    if (bytes > _tileBufferBytes) {
+        _tileBufferBytes = std::max(bytes, _tileBufferBytes * 2);
+        _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tileBufferBytes), nullptr,
+                       GL_STREAM_DRAW);
+    }
+    _gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _tileVertices.data());
+    if (_tileArray) {
+        _gl.BindVertexArray(_tileArray);
+    } else {
+        _gl.DisableVertexAttribArray(1);
+        _gl.DisableVertexAttribArray(2);
+        _gl.EnableVertexAttribArray(0);
+        _gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    // Added onto the colour; the destination's alpha (the window's, which a
+    // browser composites the page with) stays as it is.
+    _gl.Enable(GL_BLEND);
+    _gl.BlendFunc(GL_ONE, GL_ONE);
+    _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    _gl.DrawArrays(GL_TRIANGLES, 0, vertices);
+    _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _gl.Disable(GL_BLEND);
+    EndPass(units);
 }
 
 // --- read back ---------------------------------------------------------------

@@ -29,7 +29,11 @@ struct UiDraw;
 //   2. the world (sprites and particles, back to front) as one sprite batch,
 //      into the viewport, or into a pooled off-screen image when the camera
 //      has image effects, which then run (ImageEffect::RunChain) and leave
-//      their result in the viewport;
+//      their result in the viewport. An effect that only adds light (the
+//      glow), alone on the camera, needs no such image: the world goes
+//      straight into the viewport and the effect adds onto it from a small
+//      redraw of the world (ImageEffect::OnAddToImage), drawing over only the
+//      64-pixel tiles its light can reach;
 //   3. the UI (images and text) as a second batch on top.
 // Every sprite, glyph and plain quad samples one texture: the sprite atlas,
 // the font's glyphs and a white block, stacked into one image. All buffers are
@@ -83,6 +87,11 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     // defer the work otherwise).
     void Finish();
 
+    // Whether an effect that can add onto the world works from redraws (the
+    // default) or, like every other chain, on a full-size image of the world.
+    // Both draw the same picture; the second is kept reachable to show it.
+    void SetEffectsFromRedraws(bool on) { _effectsFromRedraws = on; }
+
     const FrameStats& lastFrame() const { return _stats; }
     const GlApi& api() const { return _gl; }
     int imagesCreated() const { return _pool ? _pool->created() : 0; }
@@ -93,17 +102,39 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     void DiscardContents(RenderTexture texture) override;
     void Blit(RenderTexture source, RenderTexture destination, const Material* material,
               int pass) override;
+    bool CanRedrawWorld() const override { return _effectsFromRedraws; }
+    void RedrawWorld(RenderTexture destination) override;
+    void BlitAdd(RenderTexture source, RenderTexture destination, const Material* material,
+                 int pass, float reach) override;
 
   private:
     explicit GlRenderBackend(const FontAtlas& font);
     bool Init(GlApi::Loader loader, std::string& error);
     bool BuildPrograms(std::string& error);
-    bool BuildBloomPrograms();
+    bool BuildBloomProgram(int pass);
     void UploadTexture();
     void ApplyMipmaps();
 
     void BindScreenViewport();
-    void DrawWorld(const DrawList& frame, bool glowMask);
+    // How the world is drawn: as the frame's picture (Plain), into the
+    // world's image with the glow mask in alpha (Masked), or so again into an
+    // effect's smaller image, noting where what glows lies (GlowRedraw).
+    enum class WorldPass : unsigned char { Plain, Masked, GlowRedraw };
+    void DrawWorld(const DrawList& frame, WorldPass way);
+    void NoteGlow(const Vec2 (&corners)[4]);
+    // Binds an effect pass's destination (the output is the viewport); false
+    // when it names no image, or the source itself.
+    bool BindPassTarget(RenderTexture destination, const GlRenderTargetPool::Target& source,
+                        bool discardable);
+    // Uses the pass's program with its source and the material's values;
+    // returns how many texture units it bound beyond the first.
+    int UsePass(const Material* material, int pass, GlRenderTargetPool::Target& source,
+                int destinationWidth, int destinationHeight);
+    void EndPass(int extraUnits);
+    // The merged runs of tiles of a `width` x `height` destination within
+    // `reach` of what glows (noted in screen pixels), as clip-space triangles
+    // in _tileVertices; returns the vertex count.
+    int MarkTiles(int width, int height, float reach);
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
     void AddGlyphs(const UiDraw& d, Vec2 shift, Color color);
@@ -147,10 +178,19 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     std::vector<RegionLook> _looks;  // per atlas region, made with the upload
 
     GlProgram _copy;
-    std::array<GlProgram, 4> _bloom;
+    static constexpr int kBloomPasses = 6;
+    std::array<GlProgram, kBloomPasses> _bloom;
     enum class BloomState : unsigned char { NotBuilt, Built, Failed };
-    BloomState _bloomState = BloomState::NotBuilt;
+    std::array<BloomState, kBloomPasses> _bloomState{};
     GLuint _quadBuffer = 0, _quadArray = 0;
+    GLuint _tileBuffer = 0, _tileArray = 0;
+    std::size_t _tileBufferBytes = 0;
+
+    bool _effectsFromRedraws = true;
+    const DrawList* _frame = nullptr;  // during an effect's OnAddToImage
+    std::vector<Rect> _glowBounds;     // what glows in the last redraw, screen pixels
+    std::vector<std::uint8_t> _tileHit;
+    std::vector<float> _tileVertices;
     bool _reportedShader = false;
 
     int _drawableWidth = 0, _drawableHeight = 0;

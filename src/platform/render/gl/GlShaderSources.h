@@ -135,6 +135,40 @@ void main() {
 }
 )";
 
+// The first halving of a glow drawn from a redraw of the world at a quarter
+// of the size: pass 1's kernel, each tap through the threshold and the mask
+// as in the threshold pass (the redraw stands in for its 4 x 4 reduction).
+inline constexpr std::string_view BloomDownThresholdFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _Spread;
+uniform vec4 _ThresholdParams;
+VARYING_IN vec2 vTexCoord;
+vec3 Bright(vec2 at) {
+    vec4 t = TEXTURE(_MainTex, at);
+    return max(t.rgb * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0)) * t.a;
+}
+void main() {
+    vec2 o = _MainTex_TexelSize.xy * _Spread;
+    vec3 c = Bright(vTexCoord) * 4.0;
+    c += Bright(vTexCoord + vec2(-o.x, -o.y));
+    c += Bright(vTexCoord + vec2(o.x, -o.y));
+    c += Bright(vTexCoord + vec2(-o.x, o.y));
+    c += Bright(vTexCoord + vec2(o.x, o.y));
+    FRAG_COLOR = vec4(c * 0.125, 1.0);
+}
+)";
+
+// The glow alone, scaled, for an additive blend onto the frame.
+inline constexpr std::string_view BloomAddFragment = R"(
+uniform sampler2D _MainTex;
+uniform float _BloomIntensity;
+VARYING_IN vec2 vTexCoord;
+void main() {
+    FRAG_COLOR = vec4(TEXTURE(_MainTex, vTexCoord).rgb * _BloomIntensity, 0.0);
+}
+)";
+
 inline constexpr std::string_view BloomCombineFragment = R"(
 uniform sampler2D _MainTex;
 uniform sampler2D _BloomTex;
