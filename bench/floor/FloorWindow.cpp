@@ -47,6 +47,7 @@
 #include "platform/render/NineSlice.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/SpriteAtlas.h"
+#include "platform/render/TextQuads.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -54,7 +55,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/text/FontAtlas.h"
 #include "platform/text/TextMetrics.h"
-#include "platform/text/Utf8.h"
 #include "services/FastMobileBloom.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -438,73 +438,25 @@ class QuadList {
         Add(d.corners, d.sprite >= 0 ? Scaled(d.uv) : _t.white, d.color, state, false);
     }
 
-    void Text(const UiDraw& d) {
-        if (d.fontSize <= 0 || d.text.empty()) {
-            return;
+    // The game's own layout; only where the glyphs are sampled is the floor's.
+    class GlyphsIntoList final : public GlyphQuadSink {
+      public:
+        explicit GlyphsIntoList(QuadList& list) : _list(list) {}
+        void Glyph(const GlyphQuad& q) override {
+            const FontAtlas::Glyph& g = *q.glyph;
+            const float iw = 1.0f / _list._t.width, ih = 1.0f / _list._t.height;
+            const Rect uv{g.x * iw, (_list._t.glyphTop + g.y) * ih, (g.x + g.width) * iw,
+                          (_list._t.glyphTop + g.y + g.height) * ih};
+            _list.Add(q.corners, uv, q.color, TexturedBlended, false);
         }
-        if (d.outlineWidth > 0 && d.outlineColor.a > 0) {
-            const int points = d.outlineWidth > 2.5f ? 16 : 8;
-            for (int i = 0; i < points; ++i) {
-                const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
-                Glyphs(d, {std::cos(angle) * d.outlineWidth, std::sin(angle) * d.outlineWidth},
-                       d.outlineColor);
-            }
-        }
-        Glyphs(d, {0, 0}, d.color);
-    }
 
-    void Glyphs(const UiDraw& d, Vec2 shift, Color color) {
-        const float size = d.fontSize, scale = size / _font.bakeSize();
-        const Vec2 origin = d.corners[0];
-        const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
-        const float w = ex.Length(), h = ey.Length();
-        const Vec2 ux = w > 1e-6f ? ex * (1 / w) : Vec2{1, 0};
-        const Vec2 uy = h > 1e-6f ? ey * (1 / h) : Vec2{0, 1};
-        const bool upright = std::fabs(ux.x - 1) < 1e-4f && std::fabs(uy.y - 1) < 1e-4f;
-        int lines = 1;
-        for (char c : d.text) {
-            lines += c == '\n';
-        }
-        const float lineHeight = _font.LineHeight(size);
-        const int anchor = static_cast<int>(d.alignment);
-        const int column = anchor % 3, row = anchor / 3;
-        const float block = lineHeight * static_cast<float>(lines);
-        const float top = row == 0 ? 0 : (row == 1 ? (h - block) / 2 : h - block);
-        std::size_t start = 0;
-        for (int line = 0; line < lines; ++line) {
-            std::size_t end = d.text.find('\n', start);
-            if (end == std::string_view::npos) {
-                end = d.text.size();
-            }
-            const std::string_view text = d.text.substr(start, end - start);
-            float width = 0;
-            for (std::size_t i = 0; i < text.size();) {
-                width += _font.Advance(utf8::DecodeNext(text, i), size);
-            }
-            float pen = column == 0 ? 0 : (column == 1 ? (w - width) / 2 : w - width);
-            float baseline = top + lineHeight * static_cast<float>(line) + _font.Ascent(size);
-            if (upright) {
-                pen = std::round(origin.x + pen) - origin.x;
-                baseline = std::round(origin.y + baseline) - origin.y;
-            }
-            pen += shift.x;
-            baseline += shift.y;
-            for (std::size_t i = 0; i < text.size();) {
-                const FontAtlas::Glyph& g = _font.Find(utf8::DecodeNext(text, i));
-                if (g.width > 0 && g.height > 0) {
-                    const float x0 = pen + g.left * scale, x1 = pen + g.right * scale;
-                    const float y0 = baseline + g.top * scale, y1 = baseline + g.bottom * scale;
-                    const Vec2 c[4] = {origin + ux * x0 + uy * y0, origin + ux * x1 + uy * y0,
-                                       origin + ux * x1 + uy * y1, origin + ux * x0 + uy * y1};
-                    const float iw = 1.0f / _t.width, ih = 1.0f / _t.height;
-                    const Rect uv{g.x * iw, (_t.glyphTop + g.y) * ih, (g.x + g.width) * iw,
-                                  (_t.glyphTop + g.y + g.height) * ih};
-                    Add(c, uv, color, TexturedBlended, false);
-                }
-                pen += g.advance * scale;
-            }
-            start = end + 1;
-        }
+      private:
+        QuadList& _list;
+    };
+
+    void Text(const UiDraw& d) {
+        GlyphsIntoList sink(*this);
+        LayOutText(_font, d, sink);
     }
 
     const FramePicture& _p;

@@ -12,9 +12,9 @@
 #include "platform/render/NineSlice.h"
 #include "platform/render/Picture.h"
 #include "platform/render/SpriteAtlas.h"
+#include "platform/render/TextQuads.h"
 #include "platform/render/gl/GlShaderSources.h"
 #include "platform/text/FontAtlas.h"
-#include "platform/text/Utf8.h"
 
 namespace bv {
 namespace {
@@ -36,10 +36,27 @@ Color Tinted(Color tint, Color colour) {
     return {tint.r * colour.r, tint.g * colour.g, tint.b * colour.b, tint.a * colour.a};
 }
 
-Vec2 Normalised(Vec2 v, Vec2 fallback) {
-    const float len = v.Length();
-    return len > 1e-6f ? v * (1.0f / len) : fallback;
-}
+// Glyphs into the batch, sampled from the glyph rows of the texture.
+class GlyphsIntoBatch final : public GlyphQuadSink {
+  public:
+    GlyphsIntoBatch(GlSpriteBatch& batch, int glyphTop, int textureWidth, int textureHeight)
+        : _batch(batch),
+          _glyphTop(glyphTop),
+          _invW(1.0f / static_cast<float>(textureWidth)),
+          _invH(1.0f / static_cast<float>(textureHeight)) {}
+    void Glyph(const GlyphQuad& q) override {
+        const FontAtlas::Glyph& g = *q.glyph;
+        const Rect uv{static_cast<float>(g.x) * _invW, static_cast<float>(_glyphTop + g.y) * _invH,
+                      static_cast<float>(g.x + g.width) * _invW,
+                      static_cast<float>(_glyphTop + g.y + g.height) * _invH};
+        _batch.Quad(q.corners, uv, q.color);
+    }
+
+  private:
+    GlSpriteBatch& _batch;
+    int _glyphTop;
+    float _invW, _invH;
+};
 
 // The UI's scale for pixel-sized details (a sliced sprite's border): the
 // canvas "expand" factor for the reference 1080 x 1920.
@@ -620,84 +637,9 @@ bool GlRenderBackend::HasBorder(int sprite) const {
            _atlas->regions[static_cast<std::size_t>(sprite)].border > 0;
 }
 
-// Lines split at '\n', each aligned in the rectangle, which may be turned or
-// scaled: the text is laid out along its top edge and down its left edge. An
-// outline is the same glyphs drawn first in the outline's colour, shifted to
-// points around a circle of the outline's width (16 of them once it is wider
-// than a couple of pixels, so that the ring has no gaps at glyph corners).
 void GlRenderBackend::AddText(const UiDraw& d) {
-    if (d.fontSize <= 0 || d.text.empty()) {
-        return;
-    }
-    if (d.outlineWidth > 0 && d.outlineColor.a > 0) {
-        const int points = d.outlineWidth > 2.5f ? 16 : 8;
-        for (int i = 0; i < points; ++i) {
-            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
-            AddGlyphs(d, {std::cos(angle) * d.outlineWidth, std::sin(angle) * d.outlineWidth},
-                      d.outlineColor);
-        }
-    }
-    AddGlyphs(d, {0, 0}, d.color);
-}
-
-void GlRenderBackend::AddGlyphs(const UiDraw& d, Vec2 shift, Color color) {
-    const float size = d.fontSize;
-    const float scale = size / _font.bakeSize();
-    const Vec2 origin = d.corners[0];
-    const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
-    const float w = ex.Length(), h = ey.Length();
-    const Vec2 ux = Normalised(ex, {1, 0}), uy = Normalised(ey, {0, 1});
-    // Upright text starts on whole pixels, which keeps small text crisp.
-    const bool upright = std::fabs(ux.x - 1) < 1e-4f && std::fabs(uy.y - 1) < 1e-4f;
-
-    int lines = 1;
-    for (char c : d.text) {
-        lines += c == '\n';
-    }
-    const float lineHeight = _font.LineHeight(size);
-    const float block = lineHeight * static_cast<float>(lines);
-    const int anchor = static_cast<int>(d.alignment);
-    const int column = anchor % 3, row = anchor / 3;  // left/centre/right, upper/middle/lower
-    const float top = row == 0 ? 0 : (row == 1 ? (h - block) / 2 : h - block);
-
-    const float invW = 1.0f / static_cast<float>(_textureWidth);
-    const float invH = 1.0f / static_cast<float>(_textureHeight);
-    std::size_t start = 0;
-    for (int line = 0; line < lines; ++line) {
-        std::size_t end = d.text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = d.text.size();
-        }
-        const std::string_view text = d.text.substr(start, end - start);
-        float width = 0;
-        for (std::size_t i = 0; i < text.size();) {
-            width += _font.Advance(utf8::DecodeNext(text, i), size);
-        }
-        float pen = column == 0 ? 0 : (column == 1 ? (w - width) / 2 : w - width);
-        float baseline = top + lineHeight * static_cast<float>(line) + _font.Ascent(size);
-        if (upright) {
-            pen = std::round(origin.x + pen) - origin.x;
-            baseline = std::round(origin.y + baseline) - origin.y;
-        }
-        pen += shift.x;
-        baseline += shift.y;
-        for (std::size_t i = 0; i < text.size();) {
-            const FontAtlas::Glyph& g = _font.Find(utf8::DecodeNext(text, i));
-            if (g.width > 0 && g.height > 0) {
-                const float x0 = pen + g.left * scale, x1 = pen + g.right * scale;
-                const float y0 = baseline + g.top * scale, y1 = baseline + g.bottom * scale;
-                const Vec2 c[4] = {origin + ux * x0 + uy * y0, origin + ux * x1 + uy * y0,
-                                   origin + ux * x1 + uy * y1, origin + ux * x0 + uy * y1};
-                const Rect uv{static_cast<float>(g.x) * invW,
-                              static_cast<float>(_glyphTop + g.y) * invH,
-                              static_cast<float>(g.x + g.width) * invW,
-                              static_cast<float>(_glyphTop + g.y + g.height) * invH};
-                _batch->Quad(c, uv, color);
-            }
-            pen += g.advance * scale;
-        }
-        start = end + 1;
-    }
+    GlyphsIntoBatch sink(*_batch, _glyphTop, _textureWidth, _textureHeight);
+    LayOutText(_font, d, sink);
 }
 
 // --- image effects ---------------------------------------------------------

@@ -137,7 +137,6 @@ class GlRenderBackend final : public RenderBackend, public ImageEffectContext {
     int MarkTiles(int width, int height, float reach);
     void DrawUi(const DrawList& frame);
     void AddText(const UiDraw& d);
-    void AddGlyphs(const UiDraw& d, Vec2 shift, Color color);
     float SliceBorder(const UiDraw& d) const;  // screen pixels
     // `corners` on screen; `border` in screen pixels.
     void AddSlicedQuad(const Vec2 (&corners)[4], int sprite, Vec2 border, Color color);
