@@ -467,31 +467,7 @@ class QuadList {
 // --- drawing ------------------------------------------------------------------
 
 // The game's own shaders serve the floor, so its quads and its glow kernels
-// are the game's by construction; only the halving pass that also applies the
-// threshold is its own.
-//
-// The halving pass with the threshold in its taps (the same kernel as the
-// game's: the centre weighted four, the diagonals one).
-constexpr std::string_view kDownThreshold = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _Spread;
-uniform float _Threshold;
-VARYING_IN vec2 vTexCoord;
-vec3 Bright(vec2 at) {
-    vec4 t = TEXTURE(_MainTex, at);
-    return max(t.rgb - _Threshold, vec3(0.0)) * t.a;
-}
-void main() {
-    vec2 o = _MainTex_TexelSize.xy * _Spread;
-    vec3 c = Bright(vTexCoord) * 4.0;
-    c += Bright(vTexCoord + vec2(-o.x, -o.y));
-    c += Bright(vTexCoord + vec2(o.x, -o.y));
-    c += Bright(vTexCoord + vec2(-o.x, o.y));
-    c += Bright(vTexCoord + vec2(o.x, o.y));
-    FRAG_COLOR = vec4(c * 0.125, 1.0);
-}
-)";
+// (the halving that applies the threshold too) are the game's by construction.
 
 struct Image {
     GLuint texture = 0, framebuffer = 0;
@@ -513,12 +489,13 @@ class FloorRenderer {
             !_flat.Build(_gl, "flat", glsl::FlatVertex, glsl::FlatFragment, attributes, error)) {
             return false;
         }
-        if (_p.glow.on && (!_downThreshold.Build(_gl, "down", glsl::FullScreenVertex,
-                                                 kDownThreshold, passAttributes, error) ||
-                           !_down.Build(_gl, "down", glsl::FullScreenVertex,
-                                        glsl::BloomDownFragment, passAttributes, error) ||
-                           !_up.Build(_gl, "up", glsl::FullScreenVertex, glsl::BloomUpFragment,
-                                      passAttributes, error))) {
+        if (_p.glow.on &&
+            (!_downThreshold.Build(_gl, "down", glsl::FullScreenVertex,
+                                   glsl::BloomDownThresholdFragment, passAttributes, error) ||
+             !_down.Build(_gl, "down", glsl::FullScreenVertex, glsl::BloomDownFragment,
+                          passAttributes, error) ||
+             !_up.Build(_gl, "up", glsl::FullScreenVertex, glsl::BloomUpFragment, passAttributes,
+                        error))) {
             return false;
         }
         if (_gl.hasVertexArrays) {
@@ -723,7 +700,7 @@ class FloorRenderer {
         _gl.Uniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / from.width, 1.0f / from.height,
                       static_cast<float>(from.width), static_cast<float>(from.height));
         _gl.Uniform1f(program.Uniform("_Spread"), _p.glow.spread);
-        _gl.Uniform1f(program.Uniform("_Threshold"), _p.glow.threshold);
+        _gl.Uniform4f(program.Uniform("_ThresholdParams"), 1.0f, -_p.glow.threshold, 0.0f, 0.0f);
         _gl.BindBuffer(GL_ARRAY_BUFFER, _passBuffer);
         _gl.DisableVertexAttribArray(1);
         _gl.DisableVertexAttribArray(2);

@@ -83,8 +83,8 @@ void LayOutText(const FontAtlas& font, const UiDraw& d, GlyphQuadSink& sink) {
         const int points = d.outlineWidth > 2.5f ? 16 : 8;
         for (int i = 0; i < points; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
-            LayOutGlyphs(font,
-                         d, {std::cos(angle) * d.outlineWidth, std::sin(angle) * d.outlineWidth},
+            LayOutGlyphs(font, d,
+                         {std::cos(angle) * d.outlineWidth, std::sin(angle) * d.outlineWidth},
                          d.outlineColor, sink);
         }
     }
