@@ -1,8 +1,30 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 // The renderer's shaders, in GlProgram's common dialect.
 namespace bv::glsl {
+
+namespace detail {
+// Two pieces of source as one, made at compile time (GLSL 1.00 has no
+// include): the result ends in the second piece's terminating zero.
+template <std::size_t A, std::size_t B>
+constexpr std::array<char, A + B - 1> Join(const char (&a)[A], const char (&b)[B]) {
+    std::array<char, A + B - 1> out{};
+    for (std::size_t i = 0; i + 1 < A; ++i) {
+        out[i] = a[i];
+    }
+    for (std::size_t i = 0; i < B; ++i) {
+        out[A - 1 + i] = b[i];
+    }
+    return out;
+}
+template <std::size_t N>
+constexpr std::string_view View(const std::array<char, N>& source) {
+    return {source.data(), N - 1};
+}
+}  // namespace detail
 
 // Sprites, particles, UI quads and glyphs: one textured, tinted quad each.
 // Vertices are screen pixels (origin top-left, y down); uScreenToClip maps
@@ -78,7 +100,9 @@ void main() {
 // coins, the vehicle, effects; not the backdrop or the ground), so that
 // brightness alone never makes a light background glow: each tap's colour
 // above the threshold counts only as far as the mask covers it.
-inline constexpr std::string_view BloomThresholdFragment = R"(
+// What both threshold passes read: a tap's colour above the threshold, as far
+// as the glow mask covers it.
+inline constexpr char kBloomBright[] = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform float _Spread;
@@ -88,6 +112,9 @@ vec3 Bright(vec2 at) {
     vec4 t = TEXTURE(_MainTex, at);
     return max(t.rgb * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0)) * t.a;
 }
+)";
+
+inline constexpr auto kBloomThreshold = detail::Join(kBloomBright, R"(
 void main() {
     vec2 o = _MainTex_TexelSize.xy * _Spread;
     vec3 c = Bright(vTexCoord + vec2(-o.x, -o.y));
@@ -96,7 +123,8 @@ void main() {
     c += Bright(vTexCoord + vec2(o.x, o.y));
     FRAG_COLOR = vec4(c * 0.25, 1.0);
 }
-)";
+)");
+inline constexpr std::string_view BloomThresholdFragment = detail::View(kBloomThreshold);
 
 // Blur while halving: the centre weighted four, the four diagonals one each.
 inline constexpr std::string_view BloomDownFragment = R"(
@@ -138,16 +166,7 @@ void main() {
 // The first halving of a glow drawn from a redraw of the world at a quarter
 // of the size: pass 1's kernel, each tap through the threshold and the mask
 // as in the threshold pass (the redraw stands in for its 4 x 4 reduction).
-inline constexpr std::string_view BloomDownThresholdFragment = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _Spread;
-uniform vec4 _ThresholdParams;
-VARYING_IN vec2 vTexCoord;
-vec3 Bright(vec2 at) {
-    vec4 t = TEXTURE(_MainTex, at);
-    return max(t.rgb * _ThresholdParams.x + _ThresholdParams.y, vec3(0.0)) * t.a;
-}
+inline constexpr auto kBloomDownThreshold = detail::Join(kBloomBright, R"(
 void main() {
     vec2 o = _MainTex_TexelSize.xy * _Spread;
     vec3 c = Bright(vTexCoord) * 4.0;
@@ -157,7 +176,8 @@ void main() {
     c += Bright(vTexCoord + vec2(o.x, o.y));
     FRAG_COLOR = vec4(c * 0.125, 1.0);
 }
-)";
+)");
+inline constexpr std::string_view BloomDownThresholdFragment = detail::View(kBloomDownThreshold);
 
 // The glow alone, scaled, for an additive blend onto the frame.
 inline constexpr std::string_view BloomAddFragment = R"(
