@@ -15,11 +15,14 @@
 //     the halving pass, then doubled back and added to the window with an
 //     additive blend over only the tiles where glow can land.
 //
-//   brevanto_floor [--scene play|menu] [--way floor|game] [--size WxH] [--frames N]
-//                  [--screenshot FILE.png]
+//   brevanto_floor [--scene play|menu] [--way floor|game|game-plain-backdrop] [--size WxH]
+//                  [--frames N] [--screenshot FILE.png]
 //
 // `--way game` draws the same captured picture through the game's renderer
 // instead (the calibration: what the picture costs drawn the game's way).
+// `--way game-plain-backdrop` does too, with the backdrop sprite left out and
+// its tone as the frame's clear colour (no stripes): the experiment that
+// shows what sampling the stretched backdrop picture costs the game.
 // Prints the wall and CPU time a frame and the peak resident memory.
 #include <malloc.h>
 #include <sys/resource.h>
@@ -796,6 +799,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<Texture> texture;
     std::unique_ptr<QuadList> quads;
     std::unique_ptr<FloorRenderer> floor;
+    if (way == "game-plain-backdrop") {
+        auto& sprites = picture.list.sprites;
+        for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+            if (it->sprite >= 0 &&
+                picture.atlas->regions[static_cast<std::size_t>(it->sprite)].name == "Background") {
+                picture.list.clearColor = {it->color.r, it->color.g, it->color.b, 1};
+                sprites.erase(it);
+                break;
+            }
+        }
+        way = "game";
+    }
     if (way == "game") {
         backend = GlRenderBackend::Create(&GameWindow::GetProcAddress, *font, error);
         if (!backend) {
