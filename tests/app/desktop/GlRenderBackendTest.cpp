@@ -312,6 +312,22 @@ INSTANTIATE_TEST_SUITE_P(EveryContextKind, GlRender,
                              }
                          });
 
+// How far two frames read back are apart: the largest difference of a
+// channel, and how many channels differ by more than `threshold`.
+struct PixelDifference {
+    int worst = 0, over = 0;
+};
+PixelDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                        int threshold) {
+    PixelDifference out;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int{a[i]} - int{b[i]});
+        out.worst = std::max(out.worst, d);
+        out.over += d > threshold ? 1 : 0;
+    }
+    return out;
+}
+
 // Opaque scenery (the backdrop, the path) is drawn without blending, flat
 // quads without a texture read. The frame must be the one the blended way
 // draws: the same colours up to the edges, and under the glow the same mask,
@@ -352,13 +368,8 @@ TEST(GlRenderOutput, UnblendedSceneryDrawsTheFrameTheBlendedWayDraws) {
     const std::vector<std::uint8_t> unblended = frame(1.0f);
     const std::vector<std::uint8_t> blended = frame(0.9999f);
     ASSERT_EQ(unblended.size(), blended.size());
-    int differing = 0, worst = 0;
-    for (std::size_t i = 0; i < unblended.size(); ++i) {
-        const int d = std::abs(int{unblended[i]} - int{blended[i]});
-        worst = std::max(worst, d);
-        differing += d > 2;
-    }
-    EXPECT_EQ(differing, 0) << "largest difference " << worst;
+    const PixelDifference d = Compare(unblended, blended, 2);
+    EXPECT_EQ(d.over, 0) << "largest difference " << d.worst;
 }
 
 // The glow alone on the camera is drawn from a quarter-size redraw of the
@@ -432,14 +443,9 @@ TEST(GlRenderOutput, GlowFromARedrawDrawsTheFrameTheFullSizeImageDraws) {
     // around a small white square on the dark ground, in about 0.06% of the
     // channels). A missing intensity, a wrong mask or a tile the glow reaches
     // left out each differ by 80 levels and more.
-    int differing = 0, worst = 0;
-    for (std::size_t i = 0; i < full.size(); ++i) {
-        const int d = std::abs(int{full[i]} - int{redrawn[i]});
-        worst = std::max(worst, d);
-        differing += d > 16;
-    }
-    EXPECT_LE(worst, 48) << differing << " channels differ by more than 16";
-    EXPECT_LT(differing, static_cast<int>(full.size() / 1000)) << "largest difference " << worst;
+    const PixelDifference d = Compare(full, redrawn, 16);
+    EXPECT_LE(d.worst, 48) << d.over << " channels differ by more than 16";
+    EXPECT_LT(d.over, static_cast<int>(full.size() / 1000)) << "largest difference " << d.worst;
 
     // The glow must be there at all for the comparison to mean anything.
     gl.backend->SetEffectsFromRedraws(true);
