@@ -317,21 +317,8 @@ class QuadList {
     }
 
     void World(const SpriteDraw& d) {
-        const CameraView& cam = _p.list.camera;
-        const Vec2 half = _p.list.screenSize * 0.5f;
-        const float ppu = cam.pixelsPerUnit;
         auto quad = [&](Vec2 center, Vec2 size, float degrees, Vec2(&out)[4]) {
-            const float rad = degrees * 3.14159265f / 180.0f;
-            const float c = std::cos(rad), s = std::sin(rad);
-            const Vec2 local[4] = {{-size.x / 2, size.y / 2},
-                                   {size.x / 2, size.y / 2},
-                                   {size.x / 2, -size.y / 2},
-                                   {-size.x / 2, -size.y / 2}};
-            for (int i = 0; i < 4; ++i) {
-                const Vec2 p{center.x + local[i].x * c - local[i].y * s,
-                             center.y + local[i].x * s + local[i].y * c};
-                out[i] = {half.x + (p.x - cam.center.x) * ppu, half.y - (p.y - cam.center.y) * ppu};
-            }
+            WorldQuadCorners(_p.list.camera, _p.list.screenSize, center, size, degrees, out);
         };
         const bool glows = _p.glow.on && d.glows;
         const Rect uv = Uv(d.sprite);
@@ -345,7 +332,8 @@ class QuadList {
             const State state = StateFor(d.sprite, d.color);
             if (d.sliceBorder > 0 && d.sprite >= 0 &&
                 _p.atlas->regions[static_cast<std::size_t>(d.sprite)].border > 0) {
-                Sliced(corners, d.sprite, d.sliceBorder * ppu, d.color, state, glows);
+                Sliced(corners, d.sprite, d.sliceBorder * _p.list.camera.pixelsPerUnit, d.color,
+                       state, glows);
             } else {
                 Add(corners, uv, d.color, state, glows);
             }

@@ -94,6 +94,27 @@ struct CameraView {
     Rect worldBounds;
 };
 
+// Where a world quad of `size` turned `degrees` counter-clockwise about
+// `center` lies on a screen of `screen` pixels as `camera` shows it: its
+// corners in pixels (y down), top-left, top-right, bottom-right, bottom-left.
+inline void WorldQuadCorners(const CameraView& camera, Vec2 screen, Vec2 center, Vec2 size,
+                             float degrees, Vec2 (&out)[4]) {
+    const float rad = degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    const Vec2 half = screen * 0.5f;
+    const Vec2 local[4] = {{-size.x / 2, size.y / 2},
+                           {size.x / 2, size.y / 2},
+                           {size.x / 2, -size.y / 2},
+                           {-size.x / 2, -size.y / 2}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = local[i];
+        // World y grows upwards, screen y downwards.
+        const Vec2 world{center.x + p.x * c - p.y * s, center.y + p.x * s + p.y * c};
+        out[i] = {half.x + (world.x - camera.center.x) * camera.pixelsPerUnit,
+                  half.y - (world.y - camera.center.y) * camera.pixelsPerUnit};
+    }
+}
+
 // Everything one frame draws, in order: clear, world sprites (back to front),
 // then the UI (back to front). Built by RenderSystem into reused buffers.
 struct DrawList {

@@ -108,20 +108,8 @@ void FlatRasterizer::FillQuad(const Vec2 (&corners)[4], Color color) {
 
 void FlatRasterizer::FillWorldQuad(Vec2 worldCenter, Vec2 worldSize, float degrees, Color color,
                                    const CameraView& camera, Vec2 screenSize) {
-    const float rad = degrees * 3.14159265f / 180.0f;
-    const float c = std::cos(rad);
-    const float s = std::sin(rad);
-    const Vec2 half = worldSize * 0.5f;
-    const Vec2 offsets[4] = {
-        {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
     Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 o = offsets[i];
-        const Vec2 world{worldCenter.x + o.x * c - o.y * s, worldCenter.y + o.x * s + o.y * c};
-        // World y grows upwards, screen y downwards.
-        corners[i] = {screenSize.x / 2 + (world.x - camera.center.x) * camera.pixelsPerUnit,
-                      screenSize.y / 2 - (world.y - camera.center.y) * camera.pixelsPerUnit};
-    }
+    WorldQuadCorners(camera, screenSize, worldCenter, worldSize, degrees, corners);
     FillQuad(corners, color);
 }
 

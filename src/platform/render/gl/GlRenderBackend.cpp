@@ -480,22 +480,8 @@ void GlRenderBackend::DrawWorld(const DrawList& frame, WorldPass way) {
     const bool redraw = way == WorldPass::GlowRedraw;
     const CameraView& cam = frame.camera;
     const float ppu = cam.pixelsPerUnit;
-    const Vec2 half = _screen * 0.5f;
-    auto toScreen = [&](Vec2 w) {
-        return Vec2{half.x + (w.x - cam.center.x) * ppu, half.y - (w.y - cam.center.y) * ppu};
-    };
-    // A quad of `size` turned `degrees` counter-clockwise about `center` (world).
     auto quad = [&](Vec2 center, Vec2 size, float degrees, Vec2(&out)[4]) {
-        const float rad = degrees * 3.14159265f / 180.0f;
-        const float c = std::cos(rad), s = std::sin(rad);
-        const Vec2 local[4] = {{-size.x / 2, size.y / 2},
-                               {size.x / 2, size.y / 2},
-                               {size.x / 2, -size.y / 2},
-                               {-size.x / 2, -size.y / 2}};
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p = local[i];
-            out[i] = toScreen({center.x + p.x * c - p.y * s, center.y + p.x * s + p.y * c});
-        }
+        WorldQuadCorners(cam, _screen, center, size, degrees, out);
     };
 
     _batch->Begin(_texture, _screen);
