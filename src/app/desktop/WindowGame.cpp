@@ -1,6 +1,7 @@
 #include "app/desktop/WindowGame.h"
 
 #include <optional>
+#include <utility>
 
 #include "app/FocusPause.h"
 #include "app/GameHost.h"
@@ -25,24 +26,35 @@ std::optional<WindowRace>& PendingRace() {
     return race;
 }
 
-// Runs frames until the menu is up, hands the race over, then runs on.
-void RaceInFrames(GameHost& host, Function<bool()> frame) {
+// Runs frames until the game's menu is up, gives it to `onMenu`, then runs
+// frames until the program ends.
+void FromMenuInFrames(GameHost& host, Function<bool()> frame, Function<void(GameManager&)> onMenu) {
     Autoplayer player(host);
     Function<bool()>* runner = &frame;
     player.SetFrameRunner([runner] { return (*runner)(); });
+    // The game scene first, then its menu.
     while (!GameManager::Instance) {
         if (!frame()) {
             return;
         }
     }
-    if (std::optional<WindowRace>& race = PendingRace(); race && player.WaitForMenu()) {
+    if (player.WaitForMenu()) {
         if (GameManager* gm = GameManager::Instance.Get()) {
-            gm->SetRace(race->record, std::move(race->path));
+            onMenu(*gm);
         }
-        race.reset();
     }
     while (!player.stopped() && frame()) {
     }
+}
+
+// Runs frames until the menu is up, hands the race over, then runs on.
+void RaceInFrames(GameHost& host, Function<bool()> frame) {
+    FromMenuInFrames(host, std::move(frame), [](GameManager& gm) {
+        if (std::optional<WindowRace>& race = PendingRace()) {
+            gm.SetRace(race->record, std::move(race->path));
+            race.reset();
+        }
+    });
 }
 
 }  // namespace
@@ -81,22 +93,12 @@ void WatchInFrames(GameHost& host, const std::string& path, Function<bool()> fra
     if (!read.record) {
         Log::Error(read.error);
     }
-    Autoplayer player(host);
-    Function<bool()>* runner = &frame;
-    player.SetFrameRunner([runner] { return (*runner)(); });
-    // The game scene first, then its menu; the replay starts from there.
-    while (!GameManager::Instance) {
-        if (!frame()) {
-            return;
+    // The replay starts from the menu.
+    FromMenuInFrames(host, std::move(frame), [&read](GameManager& gm) {
+        if (read.record) {
+            gm.WatchReplay(*read.record);
         }
-    }
-    if (read.record && player.WaitForMenu()) {
-        if (GameManager* gm = GameManager::Instance.Get()) {
-            gm->WatchReplay(*read.record);
-        }
-    }
-    while (!player.stopped() && frame()) {
-    }
+    });
 }
 
 void AutoplayInFrames(GameHost& host, Function<bool()> frame) {
