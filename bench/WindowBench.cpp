@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "ProcessCpu.h"
 #include "app/GameHost.h"
 #include "app/desktop/GameWindow.h"
 #include "app/desktop/WindowGame.h"
@@ -32,15 +33,6 @@ namespace {
 using namespace bv;
 
 constexpr int kWidth = 1080, kHeight = 1920;
-
-// CPU time of every thread of the process (the software GL driver renders on
-// its own threads): steadier than wall time on a busy machine.
-double ProcessCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 // Reports the process's CPU time per iteration as "cpuMs".
 class CpuMeter {

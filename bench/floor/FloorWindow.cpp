@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessCpu.h"
 #include "app/GameHost.h"
 #include "app/desktop/FirstFrameMark.h"
 #include "app/desktop/GameWindow.h"
@@ -66,13 +67,6 @@
 
 namespace {
 using namespace bv;
-
-double ProcessCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 // --- the picture, captured from the game ------------------------------------
 
